@@ -1,0 +1,37 @@
+# Source files are collected by folder. Each subsystem gives two libraries:
+#   hl_<name>      services: QtCore and QtSql only, never QtWidgets
+#   hl_<name>_gui  its windows: files named tfrm_*.cpp (the data module tfrm_dm stays a service)
+# A library without sources becomes an INTERFACE target so that linking never breaks.
+
+function(hl_collect dir out_core out_gui)
+  file(GLOB_RECURSE all CONFIGURE_DEPENDS
+       ${dir}/*.cpp ${dir}/*.h ${dir}/*.qrc)
+  set(core)
+  set(gui)
+  foreach(f IN LISTS all)
+    get_filename_component(base ${f} NAME)
+    if(base MATCHES "^tfrm_" AND NOT base MATCHES "^tfrm_dm\\.")
+      list(APPEND gui ${f})
+    else()
+      list(APPEND core ${f})
+    endif()
+  endforeach()
+  set(${out_core} ${core} PARENT_SCOPE)
+  set(${out_gui} ${gui} PARENT_SCOPE)
+endfunction()
+
+function(hl_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  set(srcs ${A_SOURCES})
+  list(FILTER srcs INCLUDE REGEX "\\.(cpp|qrc)$")
+  if(srcs)
+    add_library(${name} STATIC ${A_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${A_LIBS})
+    target_compile_options(${name} PRIVATE -Wall -Wextra)
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${A_LIBS})
+  endif()
+endfunction()

@@ -1,0 +1,183 @@
+#include "storage/database.h"
+#include "storage/db_error.h"
+#include "storage/schema.h"
+#include "storage/sql.h"
+#include "storage/transaction_guard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+const QString Caption = QStringLiteral("无法打开数据库文件：\n%1\n\n原因：%2");
+
+Database::Result fail(const QString &file, const QString &reason)
+{
+    return {false, Caption.arg(QDir::toNativeSeparators(file), reason)};
+}
+
+// Reason text for an SQLite error met while reading a file.
+QString reasonFor(const QSqlError &e)
+{
+    const int code = e.nativeErrorCode().toInt() & 0xff;
+    switch (code) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return QStringLiteral("数据库文件正被其他程序锁定，请关闭占用它的程序后再试。");
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("文件已损坏，或不是数据库文件。");
+    case 14: // SQLITE_CANTOPEN
+        return QStringLiteral("无法打开文件（没有读写权限或路径无效）。");
+    default:
+        return QStringLiteral("数据库错误：%1").arg(e.text());
+    }
+}
+
+void removeDefault()
+{
+    const QString name = QString::fromLatin1(QSqlDatabase::defaultConnection);
+    if (QSqlDatabase::contains(name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+}
+
+bool openDefault(const QString &file, QSqlError *error)
+{
+    removeDefault();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    db.setDatabaseName(file);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db.open()) {
+        *error = db.lastError();
+        return false;
+    }
+    return true;
+}
+
+// Checks that every table and column of the schema is present; returns the reason or empty.
+QString foreignReason(QSqlError *error)
+{
+    QSqlQuery q(QSqlDatabase::database());
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"))) {
+        *error = q.lastError();
+        return QStringLiteral("?");
+    }
+    QSet<QString> present;
+    while (q.next())
+        present.insert(q.value(0).toString().toLower());
+    for (const Schema::TableDef &t : Schema::tables()) {
+        if (!present.contains(t.name.toLower()))
+            return QStringLiteral("这不是禾岚进销存软件的数据库（缺少表 %1）。").arg(t.name);
+        QSqlQuery c(QSqlDatabase::database());
+        if (!c.exec(QStringLiteral("PRAGMA table_info(%1)").arg(t.name))) {
+            *error = c.lastError();
+            return QStringLiteral("?");
+        }
+        QSet<QString> cols;
+        while (c.next())
+            cols.insert(c.value(1).toString().toLower());
+        for (const QString &col : t.columns)
+            if (!cols.contains(col.toLower()))
+                return QStringLiteral("这不是禾岚进销存软件的数据库（表 %1 缺少列 %2）。").arg(t.name, col);
+    }
+    return {};
+}
+
+QString g_file;
+
+} // namespace
+
+Database::Result Database::openAppDatabase(const QString &appPath)
+{
+    return open(QDir(appPath).filePath(relativeFile()), true);
+}
+
+Database::Result Database::open(const QString &file, bool createIfMissing)
+{
+    close();
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        if (!info.absoluteDir().exists())
+            return fail(file, QStringLiteral("文件夹 %1 不存在。").arg(QDir::toNativeSeparators(info.absolutePath())));
+        if (!createIfMissing)
+            return fail(file, QStringLiteral("文件不存在。"));
+        const Result made = create(file);
+        if (!made.ok)
+            return made;
+    }
+    if (!info.isFile())
+        return fail(file, QStringLiteral("这不是一个文件。"));
+
+    QSqlError error;
+    if (!openDefault(file, &error)) {
+        removeDefault();
+        return fail(file, reasonFor(error));
+    }
+    const QString foreign = foreignReason(&error);
+    if (!foreign.isEmpty()) {
+        removeDefault();
+        return fail(file, error.isValid() ? reasonFor(error) : foreign);
+    }
+    QSqlQuery q(QSqlDatabase::database());
+    q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    g_file = info.absoluteFilePath();
+    return {true, {}};
+}
+
+Database::Result Database::create(const QString &file)
+{
+    const QString temp = file + QStringLiteral(".creating");
+    QFile::remove(temp);
+    QFile::remove(temp + QStringLiteral("-journal"));
+    QSqlError error;
+    if (!openDefault(temp, &error)) {
+        removeDefault();
+        QFile::remove(temp);
+        return fail(file, QStringLiteral("无法创建数据库文件：%1").arg(error.text()));
+    }
+    try {
+        Sql::exec(QStringLiteral("PRAGMA application_id=%1").arg(Schema::ApplicationId));
+        Sql::exec(QStringLiteral("PRAGMA user_version=%1").arg(Schema::Version));
+        TransactionGuard guard;
+        for (const QString &statement : Schema::createStatements())
+            Sql::exec(statement);
+        Schema::insertInitialRows();
+        guard.commit();
+        Sql::exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    } catch (const DbError &e) {
+        removeDefault();
+        QFile::remove(temp);
+        QFile::remove(temp + QStringLiteral("-wal"));
+        QFile::remove(temp + QStringLiteral("-shm"));
+        return fail(file, QStringLiteral("无法创建数据库文件：%1").arg(e.text()));
+    }
+    removeDefault();   // the last connection closing checkpoints and removes the -wal file
+    if (!QFile::rename(temp, file)) {
+        QFile::remove(temp);
+        return fail(file, QStringLiteral("无法创建数据库文件（不能写入该文件夹）。"));
+    }
+    return {true, {}};
+}
+
+void Database::close()
+{
+    removeDefault();
+    g_file.clear();
+}
+
+bool Database::isOpen()
+{
+    return QSqlDatabase::contains() && QSqlDatabase::database(QString::fromLatin1(QSqlDatabase::defaultConnection), false).isOpen();
+}
+
+QString Database::filePath() { return g_file; }

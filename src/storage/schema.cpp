@@ -1,0 +1,233 @@
+#include "storage/schema.h"
+#include "storage/menu_catalogue.h"
+#include "storage/password_hash.h"
+#include "storage/sql.h"
+
+
+namespace Schema {
+
+namespace {
+
+// Column type shorthands. Text compares without case, as the books always did.
+const QString T = QStringLiteral("TEXT COLLATE NOCASE");
+QString V(int n) { return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(n); }
+const QString NUM = QStringLiteral("REAL DEFAULT 0");      // prices, quantities, balances
+const QString MONEY = QStringLiteral("MONEY DEFAULT 0");   // four decimals, rounded on write
+const QString INT = QStringLiteral("INTEGER DEFAULT 0");
+const QString BIT = QStringLiteral("INTEGER DEFAULT 0");   // 0 / 1
+
+using Col = QPair<QString, QString>;
+
+struct Table { QString name; QList<Col> cols; };
+
+QList<Table> buildTables()
+{
+    QList<Table> t;
+    t.append({"SShop", {{"theNum", T}, {"theName", T}, {"theType", T}, {"theStand", T}, {"theUnit", T},
+                        {"theJH", NUM}, {"theXS", NUM}, {"theCB", MONEY}, {"theZK", INT},
+                        {"theKCMin", MONEY}, {"theKCMax", MONEY}, {"theCD", V(20)}, {"thePH", V(20)},
+                        {"MName", V(50)}, {"theCS1", V(20)}, {"theCS2", V(20)}, {"theCS3", V(20)},
+                        {"thePY", T}, {"theDate", V(10)}, {"Remark", T}, {"theState", T}, {"theDel", T}}});
+    t.append({"SType", {{"theName", T}, {"Remark", T}, {"theState", T}, {"theZK", INT}}});
+    t.append({"SUnits", {{"theName", T}, {"thePro", T}, {"thePho", T}, {"theAdd", T}, {"Remark", T},
+                         {"thePY", T}, {"theType", T}, {"theYS", NUM}, {"theYF", NUM},
+                         {"theState", T}, {"theDel", T}}});
+    t.append({"SUType", {{"theName", V(10)}}});
+    for (const char *reg : {"SWare", "SAccount", "SStaff"})
+        t.append({reg, {{"theName", T}, {"Remark", T}, {"theState", T}}});
+    t.append({"SUser", {{"theName", T}, {"thePass", T}, {"Remark", T}, {"theState", T},
+                        {"theCK", T}, {"theZH", T}, {"theJSR", T}, {"theSFKR", V(20)},
+                        {"theM", V(2)}, {"theD", V(2)}, {"theE", V(2)}, {"theY", V(2)}}});
+    t.append({"SLevel", {{"UID", INT}, {"MNum", V(3)}}});
+    t.append({"SMenu", {{"MNum", V(3)}, {"MName", T}}});
+    t.append({"SLCK", {{"UID", INT}, {"theName", V(20)}}});
+    t.append({"SDept", {{"theName", T}, {"thePhone", T}, {"theAdd", T}, {"theGG", T}, {"theZH", T},
+                        {"theSW", T}, {"theT1", V(100)}, {"theT2", V(100)}, {"theGS", V(100)},
+                        {"theTX", BIT}, {"theKC", MONEY}, {"theKCMin", MONEY}, {"theKCMax", MONEY},
+                        {"theJH", BIT}, {"theXS", BIT}, {"theJH1", BIT}, {"theXS1", BIT},
+                        {"theCB", V(12)}, {"theFKC", BIT}, {"theCS1", V(10)}, {"theCS2", V(10)},
+                        {"theCS3", V(10)}, {"theCS", BIT}}});
+    t.append({"SDJ", {{"theName", T}}});
+    t.append({"UKC", {{"WName", T}, {"SID", INT}, {"theCount", NUM}, {"theCB", MONEY}}});
+    t.append({"SList", {{"theDate", V(10)}, {"theType", V(12)}, {"theNum", V(15)}, {"WName", V(20)},
+                        {"SID", INT}, {"ICount", MONEY}, {"OCount", MONEY}, {"SPrice", MONEY},
+                        {"WCount", MONEY}, {"UName", V(20)}}});
+    t.append({"UList", {{"theDate", V(10)}, {"theType", T}, {"theNum", V(15)}, {"theIn", NUM},
+                        {"theOut", NUM}, {"MName", V(20)}, {"UName", V(20)}, {"IName", V(20)}}});
+    QList<Col> ubb = {{"theDate", V(10)}};
+    const auto group = [&ubb](const char *prefix, int moneyCols) {
+        for (int i = 1; i <= moneyCols; ++i)
+            ubb.append({QString::fromLatin1(prefix) + QString::number(i), MONEY});
+        ubb.append({QString::fromLatin1(prefix) + QString::number(moneyCols + 1), INT});
+    };
+    group("CG", 4); group("CT", 4); group("FK", 1); group("XS", 4);
+    group("XT", 4); group("SK", 1); group("BS", 2); group("BY", 2);
+    t.append({"UBB", ubb});
+
+    // Bill headers: the common columns, then those of each table in a fixed order.
+    struct H { const char *name; bool ware, unit, hjsj, yf, ys, sum, fk, sk, count, dx, yc, dname; };
+    const H headers[] = {
+        {"UJH",   1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 1, 0},
+        {"UCG_O", 1, 1, 1, 0, 1, 0, 0, 0, 1, 1, 0, 0},
+        {"UXS",   1, 1, 1, 0, 1, 0, 0, 0, 1, 1, 1, 0},
+        {"UXS_O", 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0},
+        {"UDB",   1, 0, 0, 0, 0, 1, 0, 0, 1, 1, 0, 1},
+        {"UBS",   1, 0, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0},
+        {"UBY",   1, 0, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0},
+        {"UCZ",   1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1},
+        {"UFK",   0, 1, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0},
+        {"USK",   0, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0},
+    };
+    for (const H &h : headers) {
+        const QString name = QString::fromLatin1(h.name);
+        QList<Col> c = {{"theNum", V(15)}, {"theDate", V(10)},
+                        {"myDate", V(10)},
+                        {"theDel", T}, {"UName", T}, {"IName", T}, {"Remark", T}};
+        if (h.ware) c.append({"WName", T});
+        if (h.unit) { c.append({"UID", INT}); c.append({"MName", V(50)}); c.append({"AName", T}); }
+        if (h.hjsj) { c.append({"theHJ", NUM}); c.append({"theSJ", NUM}); }
+        if (h.yf) c.append({"theYF", NUM});
+        if (h.ys) c.append({"theYS", NUM});
+        if (h.sum) c.append({"theSum", NUM});
+        if (h.fk) c.append({"theFK", NUM});
+        if (h.sk) c.append({"theSK", NUM});
+        if (h.count) c.append({"theCount", NUM});
+        if (h.dx) c.append({"theDX", T});
+        if (h.yc) c.append({"theYC", V(2)});
+        if (h.dname) c.append({"DName", T});
+        t.append({name, c});
+    }
+    for (const char *lines : {"UJH_List", "UCG_O_List", "UXS_List", "UXS_O_List", "UDB_List",
+                              "UBS_List", "UBY_List", "UCZ_I_List", "UCZ_O_List"}) {
+        QList<Col> c = {{"theNum", V(15)}, {"SID", INT}, {"thePrice", NUM}, {"theCount", NUM},
+                        {"theSum", NUM}, {"Remark", T}, {"theBH", INT}};
+        if (QLatin1String(lines) == QLatin1String("UXS_List")) {
+            c.append({"theJJ", NUM});
+            c.append({"theZK", INT});
+        }
+        t.append({lines, c});
+    }
+    struct S { const char *name; const char *person; const char *date; };
+    for (const S &s : {S{"UJH_FK", "theFKR", "FKDate"}, S{"UXS_O_FK", "theFKR", "FKDate"},
+                       S{"UCG_O_SK", "theSKR", "SKDate"}, S{"UXS_SK", "theSKR", "SKDate"}}) {
+        t.append({s.name, {{"theNum", V(15)}, {"theMoney", MONEY}, {"AName", V(20)},
+                           {s.person, V(20)}, {s.date, V(10)}, {"Remark", V(50)}}});
+    }
+    return t;
+}
+
+const QList<Table> &allTables()
+{
+    static const QList<Table> t = buildTables();
+    return t;
+}
+
+bool isHeader(const QString &t)
+{
+    static const QStringList h = {"UJH", "UCG_O", "UXS", "UXS_O", "UDB", "UBS", "UBY", "UCZ", "UFK", "USK"};
+    return h.contains(t);
+}
+
+} // namespace
+
+QList<TableDef> tables()
+{
+    QList<TableDef> out;
+    for (const Table &t : allTables()) {
+        TableDef d{t.name, {QStringLiteral("ID")}};
+        for (const Col &c : t.cols)
+            d.columns.append(c.first);
+        out.append(d);
+    }
+    return out;
+}
+
+QStringList createStatements()
+{
+    QStringList out;
+    for (const Table &t : allTables()) {
+        QStringList cols = {QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT")};
+        for (const Col &c : t.cols)
+            cols.append(c.first + QLatin1Char(' ') + c.second);
+        out.append(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", "))));
+    }
+    const auto idx = [&out](const QString &name, const QString &table, const QString &cols, bool unique = false) {
+        out.append(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                       .arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table, cols));
+    };
+    idx("UKC_Ware_SID", "UKC", "WName, SID", true);
+    idx("UKC_SID", "UKC", "SID");
+    for (const Table &t : allTables()) {
+        const QString &n = t.name;
+        if (isHeader(n)) {
+            idx(n + "_theNum", n, "theNum", true);
+            idx(n + "_theDate", n, "theDate");
+            idx(n + "_myDate", n, "myDate");
+            if (n != "UDB" && n != "UBS" && n != "UBY" && n != "UCZ")
+                idx(n + "_UID", n, "UID");
+        } else if (n.endsWith("_List")) {
+            idx(n + "_theNum", n, "theNum");
+            idx(n + "_SID", n, "SID");
+        } else if (n.endsWith("_FK") || n.endsWith("_SK")) {
+            idx(n + "_theNum", n, "theNum");
+        }
+    }
+    idx("SList_SID", "SList", "SID, WName");
+    idx("SList_theDate", "SList", "theDate");
+    idx("SList_theNum", "SList", "theNum");
+    idx("UList_theDate", "UList", "theDate");
+    idx("UList_theNum", "UList", "theNum");
+    idx("SShop_theNum", "SShop", "theNum");
+    idx("SShop_theDate", "SShop", "theDate");
+    idx("SShop_theName", "SShop", "theName");
+    idx("SShop_thePY", "SShop", "thePY");
+    idx("SUnits_theName", "SUnits", "theName");
+    idx("SLevel_UID", "SLevel", "UID, MNum");
+    idx("SLCK_UID", "SLCK", "UID");
+    idx("SUser_theName", "SUser", "theName");
+    idx("UBB_theDate", "UBB", "theDate");
+    return out;
+}
+
+void insertInitialRows()
+{
+    for (const char *name : {"采购入库单", "采购退货单", "付款单", "销售出库单", "销售退货单", "收款单",
+                             "商品报损单", "商品报溢单", "商品调拨单", "商品拆装单"})
+        Sql::exec("INSERT INTO SDJ (theName) VALUES (?)", {QString::fromUtf8(name)});
+
+    const QString on = QStringLiteral("启用");
+    Sql::exec("INSERT INTO SAccount (theName, Remark, theState) VALUES (?, '', ?)", {QStringLiteral("现金"), on});
+    Sql::exec("INSERT INTO SStaff (theName, Remark, theState) VALUES (?, '', ?)", {QStringLiteral("掌柜"), on});
+    Sql::exec("INSERT INTO SStaff (theName, Remark, theState) VALUES (?, '', ?)", {QStringLiteral("店小二"), on});
+    Sql::exec("INSERT INTO SWare (theName, Remark, theState) VALUES (?, '', ?)", {QStringLiteral("商品仓库"), on});
+    for (const char *type : {"两者皆是", "供应商", "客户"})
+        Sql::exec("INSERT INTO SUType (theName) VALUES (?)", {QString::fromUtf8(type)});
+
+    Sql::exec("INSERT INTO SDept (theName, thePhone, theAdd, theGG, theZH, theSW, theT1, theT2, theGS, "
+              "theTX, theKC, theKCMin, theKCMax, theJH, theXS, theJH1, theXS1, theCB, theFKC, "
+              "theCS1, theCS2, theCS3, theCS) "
+              "VALUES (?, ?, ?, '', '', '', '', '', '', 0, 0, 0, 1000, 0, 0, 1, 1, ?, 0, ?, ?, ?, 0)",
+              {QStringLiteral("禾岚示范商店"),
+               QStringLiteral("电话：0000-0000000  地址：请在“本店信息”中填写本店地址  本月全场满百送十"),
+               QStringLiteral("开户银行及账号：请在“本店信息”中填写    经手人签字：_____________"),
+               QStringLiteral("采购单价"), QStringLiteral("产品批号"), QStringLiteral("生产日期"),
+               QStringLiteral("有效期至")});
+
+    Sql::exec("INSERT INTO SUser (theName, thePass, theState, Remark, theCK, theZH, theJSR, theSFKR, "
+              "theM, theD, theE) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?)",
+              {QStringLiteral("系统管理员"), PasswordHash::hash(QString()), on, QStringLiteral("商品仓库"),
+               QStringLiteral("现金"), QStringLiteral("店小二"), QStringLiteral("掌柜"),
+               QStringLiteral("是"), QStringLiteral("是"), QStringLiteral("是")});
+
+    for (const MenuItemDef &m : MenuCatalogue::codedItems())
+        Sql::exec("INSERT INTO SMenu (MNum, MName) VALUES (?, ?)", {m.mnum, MenuCatalogue::menuName(m.caption)});
+
+    QSqlQuery q = Sql::exec("SELECT MNum FROM SMenu ORDER BY ID");
+    QStringList codes;
+    while (q.next())
+        codes.append(q.value(0).toString());
+    for (const QString &code : codes)
+        Sql::exec("INSERT INTO SLevel (UID, MNum) VALUES (1, ?)", {code});
+}
+
+} // namespace Schema

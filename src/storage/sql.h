@@ -1,0 +1,28 @@
+#pragma once
+// Runs statements on the program's one connection with bound values.
+// Every value goes in as a parameter ("?"), never pasted into the text.
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+namespace Sql {
+
+// Prepares, binds in order and executes; throws DbError on any failure.
+QSqlQuery exec(const QString &statement, const QVariantList &values = {});
+
+// First column of the first row, or an invalid QVariant when there is no row.
+QVariant scalar(const QString &statement, const QVariantList &values = {});
+
+// True when the statement returns at least one row.
+bool exists(const QString &statement, const QVariantList &values = {});
+
+// Rounds a money value to the four decimals the MONEY columns hold.
+double money(double value);
+
+// Dialect helpers, so statements stay portable between SQLite and PostgreSQL.
+QString limit1();                       // " LIMIT 1"
+QString left(const QString &expr, int n); // substr(expr,1,n)
+QString beginImmediate();               // start a write transaction
+
+} // namespace Sql

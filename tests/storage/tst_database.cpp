@@ -1,0 +1,251 @@
+#include "storage/database.h"
+#include "storage/find_dept.h"
+#include "storage/globals.h"
+#include "storage/password_hash.h"
+#include "storage/schema.h"
+#include "storage/sql.h"
+#include "storage/transaction_guard.h"
+#include "storage/db_error.h"
+#include "support/test_db.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyTableAndColumn_data();
+    void everyTableAndColumn();
+    void initialRows();
+    void menuCatalogueRows();
+    void textComparesWithoutCase();
+    void settingsLoaded();
+    void badFiles_data();
+    void badFiles();
+    void missingFolderNotCreated();
+    void existingFileNotAltered();
+    void guardRollsBackUnlessCommitted();
+};
+
+void TestDatabase::everyTableAndColumn_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("columns");
+    const auto row = [](const char *t, const char *c) { QTest::newRow(t) << QString(t) << QString(c); };
+    row("SShop", "ID,theNum,theName,theType,theStand,theUnit,theJH,theXS,theCB,theZK,theKCMin,theKCMax,theCD,thePH,MName,theCS1,theCS2,theCS3,thePY,theDate,Remark,theState,theDel");
+    row("SType", "ID,theName,Remark,theState,theZK");
+    row("SUnits", "ID,theName,thePro,thePho,theAdd,Remark,thePY,theType,theYS,theYF,theState,theDel");
+    row("SUType", "ID,theName");
+    row("SWare", "ID,theName,Remark,theState");
+    row("SAccount", "ID,theName,Remark,theState");
+    row("SStaff", "ID,theName,Remark,theState");
+    row("SUser", "ID,theName,thePass,Remark,theState,theCK,theZH,theJSR,theSFKR,theM,theD,theE,theY");
+    row("SLevel", "ID,UID,MNum");
+    row("SMenu", "ID,MNum,MName");
+    row("SLCK", "ID,UID,theName");
+    row("SDept", "ID,theName,thePhone,theAdd,theGG,theZH,theSW,theT1,theT2,theGS,theTX,theKC,theKCMin,theKCMax,theJH,theXS,theJH1,theXS1,theCB,theFKC,theCS1,theCS2,theCS3,theCS");
+    row("SDJ", "ID,theName");
+    row("UKC", "ID,WName,SID,theCount,theCB");
+    row("SList", "ID,theDate,theType,theNum,WName,SID,ICount,OCount,SPrice,WCount,UName");
+    row("UList", "ID,theDate,theType,theNum,theIn,theOut,MName,UName,IName");
+    row("UBB", "ID,theDate,CG1,CG2,CG3,CG4,CG5,CT1,CT2,CT3,CT4,CT5,FK1,FK2,XS1,XS2,XS3,XS4,XS5,XT1,XT2,XT3,XT4,XT5,SK1,SK2,BS1,BS2,BS3,BY1,BY2,BY3");
+    row("UJH", "ID,theNum,theDate,myDate,theDel,UName,IName,Remark,WName,UID,MName,AName,theHJ,theSJ,theYF,theCount,theDX,theYC");
+    row("UCG_O", "ID,theNum,theDate,myDate,theDel,UName,IName,Remark,WName,UID,MName,AName,theHJ,theSJ,theYS,theCount,theDX");
+    row("UXS", "ID,theNum,theDate,myDate,theDel,UName,IName,Remark,WName,UID,MName,AName,theHJ,theSJ,theYS,theCount,theDX,theYC");
+    row("UXS_O", "ID,theNum,theDate,myDate,theDel,UName,IName,Remark,WName,UID,MName,AName,theHJ,theSJ,theYF,theCount,theDX");
+    row("UDB", "ID,theNum,theDate,myDate,theDel,UName,IName,Remark,WName,theSum,theCount,theDX,DName");
+    row("UBS", "ID,theNum,theDate,myDate,theDel,UName,IName,Remark,WName,theSum,theCount,theDX");
+    row("UBY", "ID,theNum,theDate,myDate,theDel,UName,IName,Remark,WName,theSum,theCount,theDX");
+    row("UCZ", "ID,theNum,theDate,myDate,theDel,UName,IName,Remark,WName,DName");
+    row("UFK", "ID,theNum,theDate,myDate,theDel,UName,IName,Remark,UID,MName,AName,theFK,theDX");
+    row("USK", "ID,theNum,theDate,myDate,theDel,UName,IName,Remark,UID,MName,AName,theSK,theDX");
+    for (const char *l : {"UJH_List", "UCG_O_List", "UXS_O_List", "UDB_List", "UBS_List", "UBY_List", "UCZ_I_List", "UCZ_O_List"})
+        row(l, "ID,theNum,SID,thePrice,theCount,theSum,Remark,theBH");
+    row("UXS_List", "ID,theNum,SID,thePrice,theCount,theSum,Remark,theBH,theJJ,theZK");
+    row("UJH_FK", "ID,theNum,theMoney,AName,theFKR,FKDate,Remark");
+    row("UXS_O_FK", "ID,theNum,theMoney,AName,theFKR,FKDate,Remark");
+    row("UCG_O_SK", "ID,theNum,theMoney,AName,theSKR,SKDate,Remark");
+    row("UXS_SK", "ID,theNum,theMoney,AName,theSKR,SKDate,Remark");
+}
+
+void TestDatabase::everyTableAndColumn()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, columns);
+    TestDb db;
+    QSqlQuery q = Sql::exec("PRAGMA table_info(" + table + ")");
+    QStringList cols;
+    while (q.next())
+        cols.append(q.value(1).toString());
+    QCOMPARE(cols.join(','), columns);
+}
+
+void TestDatabase::initialRows()
+{
+    TestDb db;
+    QCOMPARE(TestDb::rows("SELECT ID, theName FROM SDJ ORDER BY ID"),
+             QStringList({"1|采购入库单", "2|采购退货单", "3|付款单", "4|销售出库单", "5|销售退货单",
+                          "6|收款单", "7|商品报损单", "8|商品报溢单", "9|商品调拨单", "10|商品拆装单"}));
+    QCOMPARE(TestDb::rows("SELECT ID, theName, Remark, theState FROM SAccount"), QStringList({"1|现金||启用"}));
+    QCOMPARE(TestDb::rows("SELECT ID, theName, Remark, theState FROM SStaff ORDER BY ID"),
+             QStringList({"1|掌柜||启用", "2|店小二||启用"}));
+    QCOMPARE(TestDb::rows("SELECT ID, theName, Remark, theState FROM SWare"), QStringList({"1|商品仓库||启用"}));
+    QCOMPARE(TestDb::rows("SELECT ID, theName FROM SUType ORDER BY ID"),
+             QStringList({"1|两者皆是", "2|供应商", "3|客户"}));
+    QCOMPARE(TestDb::rows("SELECT theGG, theZH, theSW, theT1, theT2, theGS, theTX, theKC, theKCMin, theKCMax, "
+                          "theJH, theXS, theJH1, theXS1, theCB, theFKC, theCS1, theCS2, theCS3, theCS FROM SDept"),
+             QStringList({"||||||0|0|0|1000|0|0|1|1|采购单价|0|产品批号|生产日期|有效期至|0"}));
+    QCOMPARE(TestDb::count("SDept", "theName <> '' AND thePhone <> '' AND theAdd LIKE '%经手人签字：_____________%'"), 1);
+    QCOMPARE(TestDb::rows("SELECT ID, theName, theState, Remark, theCK, theZH, theJSR, theSFKR, theM, theD, theE, theY FROM SUser"),
+             QStringList({"1|系统管理员|启用||商品仓库|现金|店小二|掌柜|是|是|是|"}));
+    const QString pass = Sql::scalar("SELECT thePass FROM SUser WHERE ID=1").toString();
+    QVERIFY(pass.startsWith("$argon2id$"));
+    QVERIFY(PasswordHash::verify(pass, QString()));
+    QVERIFY(!PasswordHash::verify(pass, " "));
+}
+
+void TestDatabase::menuCatalogueRows()
+{
+    TestDb db;
+    const QStringList menu = TestDb::rows("SELECT ID, MNum, MName FROM SMenu ORDER BY ID");
+    QCOMPARE(menu.size(), 78);
+    QCOMPARE(menu.first(), QString("1|000|本店信息 "));
+    QVERIFY(menu.contains("4|003|-"));
+    QVERIFY(menu.contains("16|015|退出 "));
+    QVERIFY(menu.contains("17|100|采购入库单 "));
+    QVERIFY(menu.contains("34|208|销售退货付款查询 "));
+    QCOMPARE(menu.last(), QString("78|511|销售退货统计 "));
+    QStringList codes;
+    for (const QString &r : menu)
+        codes.append(r.section('|', 1, 1));
+    QStringList expected;
+    const auto range = [&expected](int top, int last) {
+        for (int i = 0; i <= last; ++i)
+            expected.append(QString::number(top) + QString::number(i).rightJustified(2, '0'));
+    };
+    range(0, 15); range(1, 8); range(2, 8); range(3, 19); range(4, 11); range(5, 11);
+    QCOMPARE(codes, expected);
+    QCOMPARE(TestDb::rows("SELECT UID || ':' || MNum FROM SLevel ORDER BY ID"),
+             [&] { QStringList l; for (const QString &c : expected) l.append("1:" + c); return l; }());
+}
+
+void TestDatabase::textComparesWithoutCase()
+{
+    TestDb db;
+    Sql::exec("INSERT INTO SWare (theName, Remark, theState) VALUES ('Main Store', '', '启用')");
+    QCOMPARE(TestDb::count("SWare", "theName = 'main STORE'"), 1);
+    QCOMPARE(TestDb::count("SWare", "theName = ?", {"MAIN store"}), 1);
+    QCOMPARE(TestDb::count("SWare", "theName > 'MAIN STORD' AND theName < 'main storf'"), 1);
+}
+
+void TestDatabase::settingsLoaded()
+{
+    TestDb db;
+    QCOMPARE(myTX, QString("False"));
+    QCOMPARE(myKCMax, QString("1000"));
+    QCOMPARE(myKCMin, QString("0"));
+    QCOMPARE(myCB, QString("采购单价"));
+    QVERIFY(myJH1 && myXS1 && !myJH && !myXS && !myFKC && !myCS);
+    QCOMPARE(myCS2, QString("生产日期"));
+    Sql::exec("UPDATE SDept SET theTX = 1");
+    Sql::exec("DELETE FROM SDept");
+    FindDept();
+    QCOMPARE(myTX, QString("False"));
+    QVERIFY(myShopName.isEmpty() && !myJH1);
+}
+
+void TestDatabase::badFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("corrupt") << QByteArray("SQLite format 3").append(4096, 'x') << QString("文件已损坏");
+    QTest::newRow("text file") << QByteArray("hello, this is not a database at all").append(2000, 'y') << QString("文件已损坏");
+    QTest::newRow("empty file") << QByteArray() << QString("不是禾岚进销存软件的数据库");
+}
+
+void TestDatabase::badFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Data");
+    const QString file = dir.path() + "/Data/db.edb";
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    const Database::Result r = Database::openAppDatabase(dir.path() + '/');
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.contains(reason), qPrintable(r.message));
+    QVERIFY(r.message.contains(QDir::toNativeSeparators(file)));
+    QVERIFY(!Database::isOpen());
+    QFile back(file);
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), content);   // left as it was
+}
+
+void TestDatabase::missingFolderNotCreated()
+{
+    QTemporaryDir dir;
+    const Database::Result r = Database::openAppDatabase(dir.path() + '/');
+    QVERIFY(!r.ok);
+    QVERIFY(r.message.contains("不存在"));
+    QVERIFY(!QDir(dir.path() + "/Data").exists());
+}
+
+void TestDatabase::existingFileNotAltered()
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Data");
+    {
+        QVERIFY(Database::openAppDatabase(dir.path() + '/').ok);
+        Sql::exec("INSERT INTO SWare (theName, Remark, theState) VALUES ('二号库', '', '启用')");
+        Database::close();
+    }
+    QVERIFY(!QFile::exists(dir.path() + "/Data/db.edb.creating"));
+    QVERIFY(Database::openAppDatabase(dir.path() + '/').ok);
+    QCOMPARE(TestDb::count("SWare"), 2);
+    QCOMPARE(TestDb::count("SUser"), 1);
+    Database::close();
+}
+
+void TestDatabase::guardRollsBackUnlessCommitted()
+{
+    TestDb db;
+    {
+        TransactionGuard outer;
+        Sql::exec("INSERT INTO SWare (theName, Remark, theState) VALUES ('A', '', '启用')");
+        {
+            TransactionGuard inner;
+            Sql::exec("INSERT INTO SWare (theName, Remark, theState) VALUES ('B', '', '启用')");
+            inner.commit();
+        }
+        QCOMPARE(TransactionGuard::depth(), 1);
+        outer.commit();
+    }
+    QCOMPARE(TestDb::count("SWare"), 3);
+    try {
+        TransactionGuard outer;
+        Sql::exec("INSERT INTO SWare (theName, Remark, theState) VALUES ('C', '', '启用')");
+        Sql::exec("INSERT INTO NoSuchTable VALUES (1)");
+        outer.commit();
+        QFAIL("no error raised");
+    } catch (const DbError &) {
+    }
+    {
+        TransactionGuard outer;
+        Sql::exec("INSERT INTO SWare (theName, Remark, theState) VALUES ('D', '', '启用')");
+        { TransactionGuard inner; }   // left without commit: the action must not be half-saved
+        QVERIFY_THROWS_EXCEPTION(DbError, outer.commit());
+    }
+    QCOMPARE(TestDb::count("SWare"), 3);
+    QVERIFY(!TransactionGuard::active());
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
