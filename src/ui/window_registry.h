@@ -1,0 +1,20 @@
+#pragma once
+// Which window each main-menu item opens. Each subsystem registers its windows under the
+// item's component name ("N16", "N15", ...); the main window shows an item only when a
+// window is registered for it, opens dialogs modally and list windows as MDI children.
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace WindowRegistry {
+
+using Factory = std::function<QWidget *(QWidget *parent)>;
+
+void add(const QString &item, Factory factory);
+Factory find(const QString &item);     // empty when the item has no window yet
+bool has(const QString &item);
+void remove(const QString &item);      // tests
+void clear();                          // tests
+
+} // namespace WindowRegistry
