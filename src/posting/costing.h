@@ -1,0 +1,25 @@
+#pragma once
+// Cost price after a receipt, and the prices and discounts proposed to the bill windows.
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class Costing
+{
+public:
+    // The six cost methods, as the shop settings store them.
+    static const QStringList &methods();
+
+    // New cost of a receipt line by `method`; see TfrmDM::myShopCB for the arguments.
+    // `history`: the prices of the live receipt lines of the goods into the warehouse,
+    // oldest first; `stockCount` / `stockCost`: the stock row as it is now (0 / 0 when
+    // missing). Throws DbError for an unknown method.
+    static double newCost(const QString &method, const QList<double> &history, double stockCount,
+                          double stockCost, double quantity, double price, bool alreadyInStock);
+
+    static void myShopCB(qint64 goodsId, double quantity, const QString &ware, double price,
+                         bool alreadyInStock);
+    static QString myRetJHPrice(qint64 goodsId, qint64 unitId);
+    static QString myRetXSPrice(qint64 goodsId, qint64 unitId);
+    static QString myRetZK(const QString &category);
+};

@@ -1,0 +1,296 @@
+#include "posting/print/report_renderer.h"
+#include "posting/print/barcode_painter.h"
+#include "posting/print/print_format.h"
+
+#include <QFontMetricsF>
+#include <QPageLayout>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPen>
+
+struct ReportRenderer::Metrics
+{
+    QPaintDevice *device = nullptr;
+    double mmX = 1;        // device units per mm, across
+    double mmY = 1;        // device units per mm, down
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double bottom = 0;     // lowest y a row may reach
+    double pageHeight = 0;
+    double padX = 0;
+    double padY = 0;
+};
+
+namespace {
+const double kPadXmm = 0.8;
+const double kPadYmm = 0.5;
+const double kGapMm = 1.5;      // space between page header and body
+const double kLineMm = 0.2;     // table rule width
+} // namespace
+
+ReportRenderer::ReportRenderer(const ReportLayout &layout) : m_layout(layout) {}
+
+QStringList ReportRenderer::defaultFamilies()
+{
+    // "Arial" resolves to its metric twin Liberation Sans where Arial itself is missing;
+    // Chinese glyphs come from the CJK family that follows.
+    return {QStringLiteral("Arial"), QStringLiteral("Liberation Sans"),
+            QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Noto Sans SC"),
+            QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("SimSun")};
+}
+
+QFont ReportRenderer::font(const ReportLayout &layout, double pointSize, bool bold)
+{
+    QFont f;
+    f.setFamilies(layout.fontFamilies.isEmpty() ? defaultFamilies() : layout.fontFamilies);
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    f.setStyleStrategy(QFont::PreferOutline);
+    return f;
+}
+
+void ReportRenderer::preparePage(QPagedPaintDevice *device) const
+{
+    const bool wide = m_layout.pageSize.size(QPageSize::Millimeter).width()
+                      > m_layout.pageSize.size(QPageSize::Millimeter).height();
+    QPageLayout pl(m_layout.pageSize, wide ? QPageLayout::Landscape : QPageLayout::Portrait,
+                   QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    pl.setMode(QPageLayout::FullPageMode);
+    device->setPageLayout(pl);
+}
+
+QList<ReportRenderer::Item> ReportRenderer::buildItems() const
+{
+    QList<Item> items;
+    for (int t = 0; t < m_layout.tables.size(); ++t) {
+        const ReportTable &table = m_layout.tables.at(t);
+        if (!table.caption.isEmpty()) {
+            ReportRow cap;
+            cap.cells.append({table.caption, 0, Qt::AlignLeft | Qt::AlignVCenter});
+            cap.bold = true;
+            items.append({cap, -1, true});
+        }
+        if (table.showHeadings)
+            items.append({headingRow(table), -1, true});
+        for (const QVariantList &values : table.rows) {
+            ReportRow r;
+            r.boxed = true;
+            for (int c = 0; c < table.columns.size(); ++c) {
+                const ReportColumn &col = table.columns.at(c);
+                r.cells.append({PrintFormat::format(values.value(c), col.format), col.width, col.align});
+            }
+            items.append({r, table.showHeadings ? t : -1, false});
+        }
+        for (const ReportRow &r : table.totals)
+            items.append({r, -1, false});
+    }
+    for (const ReportRow &r : m_layout.footer)
+        items.append({r, -1, false});
+    return items;
+}
+
+ReportRow ReportRenderer::headingRow(const ReportTable &table) const
+{
+    ReportRow h;
+    h.boxed = true;
+    h.bold = true;
+    for (const ReportColumn &col : table.columns)
+        h.cells.append({col.heading, col.width, Qt::AlignCenter});
+    return h;
+}
+
+namespace {
+// Cell widths in device units: fixed widths first, the rest shared by the zero-width cells.
+QList<double> cellWidths(const ReportRow &row, double total, double mmX)
+{
+    double fixed = 0;
+    int flexible = 0;
+    for (const ReportCell &c : row.cells) {
+        if (c.width > 0)
+            fixed += c.width * mmX;
+        else
+            ++flexible;
+    }
+    const double share = flexible ? qMax(0.0, total - fixed) / flexible : 0;
+    QList<double> out;
+    for (const ReportCell &c : row.cells)
+        out.append(c.width > 0 ? c.width * mmX : share);
+    return out;
+}
+} // namespace
+
+double ReportRenderer::rowHeight(const ReportRow &row, const Metrics &m) const
+{
+    const QFont f = font(m_layout, row.fontPt > 0 ? row.fontPt : m_layout.bodyPt, row.bold);
+    const QFontMetricsF fm(f, m.device);
+    const QList<double> widths = cellWidths(row, m.width, m.mmX);
+    double h = fm.height();
+    for (int i = 0; i < row.cells.size(); ++i) {
+        const ReportCell &c = row.cells.at(i);
+        if (c.text.isEmpty())
+            continue;
+        const QRectF r = fm.boundingRect(QRectF(0, 0, qMax(1.0, widths.at(i) - 2 * m.padX), 1e9),
+                                         Qt::TextWordWrap | c.align, c.text);
+        h = qMax(h, r.height());
+    }
+    return h + 2 * m.padY;
+}
+
+void ReportRenderer::drawRow(QPainter &p, const ReportRow &row, double y, double h, const Metrics &m) const
+{
+    p.setFont(font(m_layout, row.fontPt > 0 ? row.fontPt : m_layout.bodyPt, row.bold));
+    const QList<double> widths = cellWidths(row, m.width, m.mmX);
+    double x = m.left;
+    for (int i = 0; i < row.cells.size(); ++i) {
+        const ReportCell &c = row.cells.at(i);
+        const QRectF cell(x, y, widths.at(i), h);
+        if (row.boxed)
+            p.drawRect(cell);
+        if (!c.text.isEmpty())
+            p.drawText(cell.adjusted(m.padX, m.padY, -m.padX, -m.padY), Qt::TextWordWrap | c.align, c.text);
+        x += widths.at(i);
+    }
+}
+
+// Title and header rows; returns the y below them. With no painter it only measures.
+double ReportRenderer::drawPageHeader(QPainter *p, const Metrics &m) const
+{
+    double y = m.top;
+    if (!m_layout.title.isEmpty()) {
+        ReportRow title;
+        title.cells.append({m_layout.title, 0, Qt::AlignCenter});
+        title.fontPt = m_layout.titlePt;
+        title.bold = true;
+        const double h = rowHeight(title, m);
+        if (p)
+            drawRow(*p, title, y, h, m);
+        y += h;
+    }
+    for (const ReportRow &r : m_layout.pageHeader) {
+        const double h = rowHeight(r, m);
+        if (p)
+            drawRow(*p, r, y, h, m);
+        y += h;
+    }
+    if (!m_layout.title.isEmpty() || !m_layout.pageHeader.isEmpty())
+        y += kGapMm * m.mmY;
+    return y;
+}
+
+QList<QList<ReportRenderer::Placed>> ReportRenderer::paginate(const QList<Item> &items, const Metrics &m) const
+{
+    QList<QList<Placed>> pages;
+    QList<double> heights;
+    for (const Item &it : items)
+        heights.append(rowHeight(it.row, m));
+    QList<double> headingHeights;
+    for (const ReportTable &t : m_layout.tables)
+        headingHeights.append(rowHeight(headingRow(t), m));
+
+    const double bodyTop = drawPageHeader(nullptr, m);
+    QList<Placed> page;
+    double y = bodyTop;
+    bool fresh = true;   // nothing placed on this page yet
+    for (int i = 0; i < items.size(); ++i) {
+        const Item &it = items.at(i);
+        double need = heights.at(i);
+        if (it.keepWithNext && i + 1 < items.size())
+            need += heights.at(i + 1);
+        if (!fresh && y + need > m.bottom) {
+            pages.append(page);
+            page.clear();
+            y = bodyTop;
+            fresh = true;
+        }
+        if (fresh && it.repeatTable >= 0) {
+            page.append({-1 - it.repeatTable, y});
+            y += headingHeights.at(it.repeatTable);
+        }
+        page.append({i, y});
+        y += heights.at(i);
+        fresh = false;
+    }
+    pages.append(page);   // at least one page, even when empty
+    return pages;
+}
+
+ReportRenderer::Metrics ReportRenderer::metrics(QPaintDevice *device) const
+{
+    Metrics m;
+    m.device = device;
+    m.mmX = device->logicalDpiX() / 25.4;
+    m.mmY = device->logicalDpiY() / 25.4;
+    const QSizeF page = m_layout.pageSize.size(QPageSize::Millimeter);
+    m.left = m_layout.margins.left() * m.mmX;
+    m.top = m_layout.margins.top() * m.mmY;
+    m.width = m_layout.contentWidth() * m.mmX;
+    m.pageHeight = page.height() * m.mmY;
+    m.bottom = (page.height() - m_layout.margins.bottom() - (m_layout.pageNumbers ? 5 : 0)) * m.mmY;
+    m.padX = kPadXmm * m.mmX;
+    m.padY = kPadYmm * m.mmY;
+    return m;
+}
+
+int ReportRenderer::pageCount(QPaintDevice *device) const
+{
+    if (!m_layout.labels.isEmpty())
+        return m_layout.labels.size();
+    const Metrics m = metrics(device);
+    return paginate(buildItems(), m).size();
+}
+
+void ReportRenderer::render(QPainter &p, QPagedPaintDevice *device) const
+{
+    const Metrics m = metrics(device);
+
+    QPen pen(Qt::black);
+    pen.setWidthF(kLineMm * m.mmX);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+
+    if (!m_layout.labels.isEmpty()) {
+        renderLabels(p, device, m);
+        return;
+    }
+
+    const QList<Item> items = buildItems();
+    const QList<QList<Placed>> pages = paginate(items, m);
+    for (int n = 0; n < pages.size(); ++n) {
+        if (n > 0)
+            device->newPage();
+        drawPageHeader(&p, m);
+        for (const Placed &pl : pages.at(n)) {
+            const ReportRow row = pl.item >= 0 ? items.at(pl.item).row
+                                               : headingRow(m_layout.tables.at(-1 - pl.item));
+            drawRow(p, row, pl.y, rowHeight(row, m), m);
+        }
+        if (m_layout.pageNumbers) {
+            p.setFont(font(m_layout, qMin(8.0, m_layout.bodyPt)));
+            const QRectF foot(m.left, m.pageHeight - m_layout.margins.bottom() * m.mmY - 4 * m.mmY,
+                              m.width, 4 * m.mmY);
+            p.drawText(foot, Qt::AlignRight | Qt::AlignBottom,
+                       QStringLiteral("第 %1 页 / 共 %2 页").arg(n + 1).arg(pages.size()));
+        }
+    }
+}
+
+void ReportRenderer::renderLabels(QPainter &p, QPagedPaintDevice *device, const Metrics &m) const
+{
+    const double bottom = m.pageHeight - m_layout.margins.bottom() * m.mmY;
+    for (int n = 0; n < m_layout.labels.size(); ++n) {
+        if (n > 0)
+            device->newPage();
+        const ReportLabel &label = m_layout.labels.at(n);
+        double y = m.top;
+        for (const ReportRow &r : label.rows) {
+            const double h = rowHeight(r, m);
+            drawRow(p, r, y, h, m);
+            y += h;
+        }
+        if (!label.barcode.isEmpty()) {
+            const QRectF area(m.left, y + 0.5 * m.mmY, m.width, bottom - y - 0.5 * m.mmY);
+            Barcode::drawCode39(p, area, label.barcode, font(m_layout, 6));
+        }
+    }
+}

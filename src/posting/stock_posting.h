@@ -1,0 +1,18 @@
+#pragma once
+// Stock per warehouse (UKC) and the goods ledger (SList).
+#include <QString>
+#include <QtGlobal>
+
+class StockPosting
+{
+public:
+    static void KC_Up(const QString &ware, qint64 goodsId, double quantity);
+    static void KC_Do(const QString &ware, qint64 goodsId, double quantity);
+    static double myRetKC(const QString &ware, qint64 goodsId);
+    static void SaveSList(const QString &type, const QString &billNum, const QString &ware,
+                          qint64 goodsId, double quantityIn, double quantityOut, double price);
+
+private:
+    // Adds `delta` to the stock row, creating it with `delta` when it is missing.
+    static void addStock(const QString &ware, qint64 goodsId, double delta);
+};

@@ -1,0 +1,67 @@
+#include "posting/tfrm_dm.h"
+#include "posting/balance_posting.h"
+#include "posting/bill_numbering.h"
+#include "posting/costing.h"
+#include "posting/num_to_char.h"
+#include "posting/register_state.h"
+#include "posting/stock_posting.h"
+#include "storage/sql.h"
+
+#include <QSqlDatabase>
+
+QSqlDatabase TfrmDM::connection() { return QSqlDatabase::database(); }
+
+void TfrmDM::mySQL(const QString &statement, const QVariantList &values) { Sql::exec(statement, values); }
+
+void TfrmDM::KC_Up(const QString &ware, qint64 goodsId, double quantity)
+{
+    StockPosting::KC_Up(ware, goodsId, quantity);
+}
+
+void TfrmDM::KC_Do(const QString &ware, qint64 goodsId, double quantity)
+{
+    StockPosting::KC_Do(ware, goodsId, quantity);
+}
+
+double TfrmDM::myRetKC(const QString &ware, qint64 goodsId) { return StockPosting::myRetKC(ware, goodsId); }
+
+void TfrmDM::SaveSList(const QString &type, const QString &billNum, const QString &ware,
+                       qint64 goodsId, double quantityIn, double quantityOut, double price)
+{
+    StockPosting::SaveSList(type, billNum, ware, goodsId, quantityIn, quantityOut, price);
+}
+
+void TfrmDM::SaveList(const QString &type, const QString &billNum, double moneyIn, double moneyOut,
+                      const QString &method, const QString &person, const QString &enteredBy)
+{
+    BalancePosting::SaveList(type, billNum, moneyIn, moneyOut, method, person, enteredBy);
+}
+
+void TfrmDM::YF_Up(qint64 unitId, double amount) { BalancePosting::YF_Up(unitId, amount); }
+void TfrmDM::YF_Do(qint64 unitId, double amount) { BalancePosting::YF_Do(unitId, amount); }
+void TfrmDM::YS_Up(qint64 unitId, double amount) { BalancePosting::YS_Up(unitId, amount); }
+void TfrmDM::YS_Do(qint64 unitId, double amount) { BalancePosting::YS_Do(unitId, amount); }
+
+void TfrmDM::myState(const QString &table, const QString &state, qint64 id)
+{
+    RegisterState::myState(table, state, id);
+}
+
+QString TfrmDM::NewDJNum(const QString &table, const QString &prefix, const QString &separator)
+{
+    return BillNumbering::NewDJNum(table, prefix, separator);
+}
+
+QString TfrmDM::NewSPNum() { return BillNumbering::NewSPNum(); }
+
+void TfrmDM::myShopCB(qint64 goodsId, double quantity, const QString &ware, double price,
+                      bool alreadyInStock)
+{
+    Costing::myShopCB(goodsId, quantity, ware, price, alreadyInStock);
+}
+
+QString TfrmDM::myRetJHPrice(qint64 goodsId, qint64 unitId) { return Costing::myRetJHPrice(goodsId, unitId); }
+QString TfrmDM::myRetXSPrice(qint64 goodsId, qint64 unitId) { return Costing::myRetXSPrice(goodsId, unitId); }
+QString TfrmDM::myRetZK(const QString &category) { return Costing::myRetZK(category); }
+
+QString TfrmDM::NumToChar(double amount) { return ::NumToChar(amount); }
