@@ -1,1 +1,40 @@
-int main() { return 0; }
+// 禾岚进销存软件: program entry.
+#include "app/tfrm_login.h"
+#include "app/tfrm_main.h"
+#include "app/tfrm_windows.h"
+#include "storage/database.h"
+#include "storage/globals.h"
+#include "ui/message_layer.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLockFile>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("禾岚进销存软件"));
+
+    // One running copy per machine: the lock "qovra". A lock left by a crashed run names a
+    // process that no longer exists and is taken over.
+    QLockFile instance(QDir::temp().filePath(QStringLiteral("qovra.lock")));
+    instance.setStaleLockTime(0);
+    if (!instance.tryLock(0)) {
+        Msg::warning(nullptr, QStringLiteral("禾岚进销存软件 已经打开了！"), QStringLiteral("警告"));
+        return 0;
+    }
+
+    registerAllWindows();
+    TfrmMain main;
+    if (!main.FormCreate())     // the database could not be opened: the reason was shown
+        return 1;
+    TfrmLogin login;
+    QObject::connect(&login, &TfrmLogin::loggedIn, &main, [&main](const QStringList &codes) {
+        main.applyRights(codes);
+        main.show();
+    });
+    login.show();
+    const int rc = app.exec();
+    Database::close();
+    return rc;
+}

@@ -1,0 +1,85 @@
+#include "ui/pictures.h"
+
+#include <QFont>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+
+namespace Pictures {
+
+namespace {
+const QString Title = QStringLiteral("禾岚进销存软件");
+
+QFont titleFont(int pixelSize)
+{
+    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    f.setPixelSize(pixelSize);
+    f.setBold(true);
+    return f;
+}
+
+// Three stylised grain ears: the picture mark of the program.
+void drawMark(QPainter &p, const QPointF &origin, qreal scale, const QColor &color)
+{
+    p.save();
+    p.translate(origin);
+    p.scale(scale, scale);
+    p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(color);
+    for (int i = -1; i <= 1; ++i) {
+        p.save();
+        p.rotate(i * 18);
+        p.drawLine(QPointF(0, 40), QPointF(0, -10));
+        for (int k = 0; k < 4; ++k) {
+            const qreal y = -4 + k * 9;
+            p.drawEllipse(QPointF(-5, y), 4, 7);
+            p.drawEllipse(QPointF(5, y), 4, 7);
+        }
+        p.drawEllipse(QPointF(0, -14), 3.5, 7);
+        p.restore();
+    }
+    p.restore();
+}
+} // namespace
+
+QPixmap loginBanner(const QSize &size)
+{
+    QPixmap pm(size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor(24, 94, 64));
+    g.setColorAt(1, QColor(86, 160, 92));
+    p.fillRect(pm.rect(), g);
+    drawMark(p, QPointF(36, size.height() / 2.0 - 2), size.height() / 95.0, QColor(238, 206, 110));
+    p.setPen(Qt::white);
+    p.setFont(titleFont(size.height() * 30 / 73));
+    p.drawText(QRect(68, 0, size.width() - 72, size.height() * 2 / 3), Qt::AlignLeft | Qt::AlignBottom, Title);
+    QFont small(QStringLiteral("Noto Sans CJK SC"));
+    small.setPixelSize(qMax(9, size.height() * 12 / 73));
+    p.setFont(small);
+    p.setPen(QColor(225, 240, 225));
+    p.drawText(QRect(70, size.height() * 2 / 3, size.width() - 72, size.height() / 3),
+               Qt::AlignLeft | Qt::AlignTop, QStringLiteral("采购 · 销售 · 库存 · 往来账"));
+    return pm;
+}
+
+QPixmap background(const QSize &size)
+{
+    QPixmap pm(size.isEmpty() ? QSize(1280, 720) : size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    QRadialGradient g(pm.width() * 0.5, pm.height() * 0.45, qMax(pm.width(), pm.height()) * 0.8);
+    g.setColorAt(0, QColor(236, 244, 236));
+    g.setColorAt(1, QColor(176, 206, 184));
+    p.fillRect(pm.rect(), g);
+    const qreal unit = pm.height() / 720.0;
+    drawMark(p, QPointF(pm.width() / 2.0, pm.height() * 0.38), 2.4 * unit, QColor(120, 160, 120, 150));
+    p.setPen(QColor(60, 110, 75, 170));
+    p.setFont(titleFont(int(54 * unit)));
+    p.drawText(QRectF(0, pm.height() * 0.52, pm.width(), 80 * unit), Qt::AlignCenter, Title);
+    return pm;
+}
+
+} // namespace Pictures

@@ -1,0 +1,265 @@
+#include "app/tfrm_main.h"
+#include "storage/database.h"
+#include "storage/globals.h"
+#include "storage/sql.h"
+#include "support/test_db.h"
+#include "ui/message_layer.h"
+#include "ui/window_registry.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+// Windows registered by the tests stand for the real ones: they count their openings.
+int g_opened = 0;
+
+void registerFake(const QString &item, bool list)
+{
+    WindowRegistry::add(item, [list](QWidget *parent) -> QWidget * {
+        ++g_opened;
+        if (list)
+            return new QWidget(parent);
+        auto *d = new QDialog(parent);
+        QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        return d;
+    });
+}
+
+QStringList visibleItems(TfrmMain &w, int top)
+{
+    QStringList out;
+    for (QAction *a : w.topMenu(top)->actions())
+        if (a->isVisible())
+            out.append(a->isSeparator() ? QStringLiteral("-") : a->text());
+    return out;
+}
+
+QStringList visibleTops(TfrmMain &w)
+{
+    QStringList out;
+    for (int i = 0; i < 6; ++i)
+        if (w.topMenu(i)->menuAction()->isVisible())
+            out.append(w.topMenu(i)->title());
+    if (w.helpMenu()->menuAction()->isVisible())
+        out.append(w.helpMenu()->title());
+    return out;
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        WindowRegistry::clear();
+        g_opened = 0;
+        Msg::clearHistory();
+        Msg::answerWith(QMessageBox::Ok);
+    }
+    void noRightsShowsOnlyExitAndHelp();
+    void oneRightShowsItsMenuAndFollower();
+    void separatorRight();
+    void unbuiltWindowStaysHidden();
+    void toolbarActsOnlyForShownItems();
+    void atMostOneListWindow();
+    void statusBarAndCaption();
+    void exitAsks();
+    void badDatabaseEndsStart_data();
+    void badDatabaseEndsStart();
+    void screenWidthRule();
+};
+
+void TestMainWindow::noRightsShowsOnlyExitAndHelp()
+{
+    TestDb db;
+    registerFake("N6", false);
+    TfrmMain w;
+    w.applyRights({});
+    QCOMPARE(visibleTops(w), QStringList({"文件【&F】", "帮助【&H】"}));
+    QCOMPARE(visibleItems(w, 0), QStringList({"退出 &X"}));
+    QVERIFY(w.action("H2")->isVisible() && w.action("W1")->isVisible());
+}
+
+void TestMainWindow::oneRightShowsItsMenuAndFollower()
+{
+    TestDb db;
+    registerFake("N38", false);
+    registerFake("N11", true);
+    registerFake("N6", false);
+    TfrmMain w;
+    w.applyRights({"105"});
+    QCOMPARE(visibleTops(w), QStringList({"文件【&F】", "采购【&C】", "帮助【&H】"}));
+    QCOMPARE(visibleItems(w, 1), QStringList({"采购退货单 &E", "采购退货收款查询 &H"}));
+    QCOMPARE(visibleItems(w, 0), QStringList({"退出 &X"}));
+}
+
+void TestMainWindow::separatorRight()
+{
+    TestDb db;
+    registerFake("N6", false);
+    TfrmMain w;
+    w.applyRights({"100", "104"});
+    QVERIFY(w.action("N17")->isVisible());
+    QVERIFY(w.action("N17")->isSeparator());
+    QCOMPARE(visibleItems(w, 1), QStringList({"采购入库单 &A", "-"}));
+}
+
+void TestMainWindow::unbuiltWindowStaysHidden()
+{
+    TestDb db;
+    TfrmMain w;
+    w.applyRights({"100", "101", "500"});
+    QVERIFY(!w.action("N6")->isVisible());
+    QVERIFY(!w.action("Q1")->isVisible());
+    QCOMPARE(visibleTops(w), QStringList({"文件【&F】", "帮助【&H】"}));
+}
+
+void TestMainWindow::toolbarActsOnlyForShownItems()
+{
+    TestDb db;
+    registerFake("N6", false);
+    registerFake("N26", false);
+    TfrmMain w;
+    w.applyRights({"200"});
+    QTest::mouseClick(w.toolButton("采购入库"), Qt::LeftButton);
+    QCOMPARE(g_opened, 0);
+    QTest::mouseClick(w.toolButton("销售出库"), Qt::LeftButton);
+    QCOMPARE(g_opened, 1);
+    const QStringList captions = {"采购入库", "采购退货", "销售出库", "销售退货", "商品录入", "商品调拨", "商品报损",
+                                  "商品报溢", "商品拆装", "应收查询", "应付查询", "库存报表", "帮助", "退出"};
+    for (const QString &c : captions) {
+        QToolButton *b = w.toolButton(c);
+        QVERIFY2(b, qPrintable(c));
+        QCOMPARE(b->size(), QSize(60, 60));
+        QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        QVERIFY(!b->icon().isNull());
+    }
+}
+
+void TestMainWindow::atMostOneListWindow()
+{
+    TestDb db;
+    registerFake("N15", true);
+    registerFake("N20", true);
+    registerFake("N6", false);
+    TfrmMain w;
+    w.applyRights({"304", "402", "100"});
+    w.show();
+    w.itemClick("N20");
+    QVERIFY(w.openList("TfrmUnits_M"));
+    w.itemClick("N15");
+    QVERIFY(w.openList("TfrmShop_M"));
+    QVERIFY(!w.openList("TfrmUnits_M"));
+    QTest::qWait(20);
+    QCOMPARE(w.mdiArea()->subWindowList().size(), 1);
+    QVERIFY(w.mdiArea()->subWindowList().first()->isMaximized());
+    w.itemClick("N6");                       // a dialog closes the open list window too
+    QVERIFY(!w.openList("TfrmShop_M"));
+    QTest::qWait(20);
+    QCOMPARE(w.mdiArea()->subWindowList().size(), 0);
+    QCOMPARE(g_opened, 3);
+}
+
+void TestMainWindow::statusBarAndCaption()
+{
+    TestDb db("2024-12-31", "系统管理员");
+    TfrmMain w;
+    w.applyRights({});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.windowTitle(), QString("禾岚进销存软件"));
+    const QStringList texts = {"禾岚进销存软件", "营业日期：", "2024-12-31", "当前用户：", "系统管理员"};
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(w.statusPanel(i)->text(), texts.at(i));
+        QCOMPARE(w.statusPanel(i)->width(), 100);
+    }
+    QVERIFY(w.statusPanel(1)->alignment() & Qt::AlignRight);
+    QVERIFY(w.statusPanel(3)->alignment() & Qt::AlignRight);
+}
+
+void TestMainWindow::exitAsks()
+{
+    TestDb db;
+    TfrmMain w;
+    w.applyRights({});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    Msg::answerWith(QMessageBox::No);
+    w.action("N8")->trigger();
+    QVERIFY(w.isVisible());
+    QCOMPARE(Msg::history().size(), 1);
+    const Msg::Record r = Msg::history().first();
+    QCOMPARE(r.text, QString("确认要退出 禾岚进销存软件 吗？  ^_^  "));
+    QCOMPARE(r.caption, QString("禾岚进销存软件"));
+    QCOMPARE(r.icon, QMessageBox::Question);
+    QCOMPARE(r.buttons, QMessageBox::Yes | QMessageBox::No);
+    QTest::mouseClick(w.toolButton("退出"), Qt::LeftButton);
+    QVERIFY(w.isVisible());
+    QCOMPARE(Msg::history().size(), 2);
+    Msg::answerWith(QMessageBox::Yes);
+    w.close();
+    QVERIFY(!w.isVisible());
+}
+
+void TestMainWindow::badDatabaseEndsStart_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("corrupt") << QByteArray(8192, '\x5a') << QString("文件已损坏");
+    QTest::newRow("foreign") << QByteArray() << QString("不是禾岚进销存软件的数据库");
+}
+
+void TestMainWindow::badDatabaseEndsStart()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    {
+        QDir(dir.path()).mkpath("Data");
+        QFile f(dir.path() + "/Data/db.edb");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    if (reason.contains("不是")) {
+        // A database, but not one of ours.
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "foreign");
+        other.setDatabaseName(dir.path() + "/Data/db.edb");
+        QVERIFY(other.open());
+        QSqlQuery(other).exec("CREATE TABLE Customers (ID INTEGER, Name TEXT)");
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("foreign");
+    }
+    Database::close();
+    myAppPath = dir.path() + '/';
+    TfrmMain w;
+    QVERIFY(!w.FormCreate());
+    QCOMPARE(Msg::history().size(), 1);
+    QVERIFY2(Msg::lastText().contains(reason), qPrintable(Msg::lastText()));
+    QVERIFY(Msg::lastText().contains(QDir::toNativeSeparators(dir.path() + "/Data/db.edb")));
+    QCOMPARE(Msg::history().first().icon, QMessageBox::Critical);
+    QVERIFY(!Database::isOpen());
+    QCOMPARE(QDir(dir.path() + "/Data").entryList(QDir::Files), QStringList({"db.edb"}));
+    myAppPath.clear();
+}
+
+void TestMainWindow::screenWidthRule()
+{
+    QVERIFY(TfrmMain::startsMaximised(1366));
+    QVERIFY(TfrmMain::startsMaximised(1024));
+    QVERIFY(!TfrmMain::startsMaximised(1367));
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"
