@@ -1,8 +1,22 @@
 #include "masterdata/tfrm_masterdata_menu.h"
+#include "masterdata/tfrm_account.h"
+#include "masterdata/tfrm_staff.h"
+#include "masterdata/tfrm_units_in.h"
+#include "masterdata/tfrm_units_m.h"
+#include "masterdata/tfrm_ware.h"
+#include "posting/num_text.h"
+#include "ui/result_model.h"
 #include "ui/window_registry.h"
 
 void registerMasterdataWindows()
 {
-    // Each entry: menu item component name -> the window it opens, e.g.
-    // WindowRegistry::add(QStringLiteral("N16"), [](QWidget *p) { return new TfrmWare(p); });
+    // Every list grid shows numbers the way the rest of the program writes them.
+    ResultModel::setNumberFormatter(numText);
+
+    WindowRegistry::add(QStringLiteral("N16"), [](QWidget *p) { return new TfrmWare(p); });
+    WindowRegistry::add(QStringLiteral("N37"), [](QWidget *p) { return new TfrmAccount(p); });
+    WindowRegistry::add(QStringLiteral("Y1"), [](QWidget *p) { return new TfrmStaff(p); });
+    // New-record mode: Lab_ID starts as "0".
+    WindowRegistry::add(QStringLiteral("N19"), [](QWidget *p) { return new TfrmUnits_In(p); });
+    WindowRegistry::add(QStringLiteral("N20"), [](QWidget *p) { return new TfrmUnits_M(p); });
 }

@@ -1,0 +1,23 @@
+#pragma once
+// Checks and clean-up of typed field texts before they are saved.
+#include <QString>
+
+namespace FieldText {
+
+enum NumberKind {
+    Decimal,        // digits with at most one "." (prices, quantities, balances)
+    Digits,         // digits only (discount percent)
+    SignedDecimal   // an optional "-" before a decimal (stock limits)
+};
+
+// Empty text means 0. Otherwise the text (blanks around it ignored) must be a number of
+// the kind; *value gets it. Returns the refusal message naming the field, or empty.
+QString number(const QString &text, NumberKind kind, const QString &caption, double *value);
+
+// The text cut to the field's maximum length.
+inline QString cut(const QString &text, int maxLength) { return text.left(maxLength); }
+
+QString emptyMessage(const QString &caption);     // "<caption> 不能为空，请重新录入！"
+QString existsMessage(const QString &caption);    // "<caption> 已存在，请重新录入！"
+
+} // namespace FieldText

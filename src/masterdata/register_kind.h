@@ -1,0 +1,18 @@
+#pragma once
+// The three small registers of names (warehouses, payment methods, handlers) share one
+// design; this says what differs between them.
+#include <QString>
+
+struct RegisterKind
+{
+    QString table;          // "SWare"
+    QString caption;        // window caption "仓库设置"
+    QString groupCaption;   // "仓库信息"
+    QString nameCaption;    // "仓库名称": name column title and the messages' field name
+    QString savedThing;     // "仓库信息" in "恭喜！恭喜！ 仓库信息 保存成功！"
+    bool refuseWithStock;   // a warehouse with stock rows cannot be deleted
+
+    static const RegisterKind &ware();
+    static const RegisterKind &account();
+    static const RegisterKind &staff();
+};

@@ -1,0 +1,35 @@
+#pragma once
+// Quick-add of a trading unit from a bill window ("往来单位录入"). The mode tag of the
+// opener decides the unit's type; the new unit is handed to the opener's target.
+#include <QDialog>
+
+class NewUnitsTarget;
+class QLineEdit;
+class QPushButton;
+
+class TfrmNewUnits : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmNewUnits(QWidget *parent = nullptr);
+
+    QString modeTag;                       // "jh", "cgth", "fk", "xs", "xsth", "sk"
+    NewUnitsTarget *target = nullptr;      // receives the new unit; may stay unset
+    int newId() const { return m_newId; }  // key of the unit saved, 0 before
+
+    QLineEdit *nameEdit() const { return m_name; }
+    QLineEdit *contactEdit() const { return m_contact; }
+    QLineEdit *phoneEdit() const { return m_phone; }
+    QLineEdit *addressEdit() const { return m_address; }
+    QLineEdit *remarkEdit() const { return m_remark; }
+    QLineEdit *receivableEdit() const { return m_receivable; }
+    QLineEdit *payableEdit() const { return m_payable; }
+    QPushButton *saveButton() const { return m_save; }
+
+private:
+    void mySave();
+
+    QLineEdit *m_name, *m_contact, *m_phone, *m_address, *m_remark, *m_receivable, *m_payable;
+    QPushButton *m_save, *m_close;
+    int m_newId = 0;
+};

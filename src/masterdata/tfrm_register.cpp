@@ -1,0 +1,138 @@
+#include "masterdata/tfrm_register.h"
+#include "posting/num_text.h"
+#include "storage/db_error.h"
+#include "storage/globals.h"
+#include "storage/sql.h"
+#include "ui/message_layer.h"
+#include "ui/result_grid.h"
+
+#include <QAction>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmRegister::TfrmRegister(const RegisterKind &kind, QWidget *parent)
+    : QDialog(parent), m_kind(kind), m_service(kind), m_grid(new ResultGrid(this)),
+      m_group(new QGroupBox(kind.groupCaption, this)), m_name(new QLineEdit(this)),
+      m_remark(new QLineEdit(this)), m_new(new QPushButton(QStringLiteral("新增"), this)),
+      m_save(new QPushButton(QStringLiteral("保存"), this)),
+      m_close(new QPushButton(QStringLiteral("退出"), this))
+{
+    ResultModel::setNumberFormatter(numText);
+    setWindowTitle(kind.caption);
+    m_grid->setSortable(false);
+    m_name->setMaxLength(RegisterService::NameMax);
+    m_remark->setMaxLength(RegisterService::RemarkMax);
+
+    auto *form = new QFormLayout(m_group);
+    form->addRow(kind.nameCaption + QStringLiteral("："), m_name);
+    form->addRow(QStringLiteral("备        注："), m_remark);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_new);
+    buttons->addWidget(m_save);
+    buttons->addWidget(m_close);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(m_grid, 1);
+    main->addWidget(m_group);
+    main->addLayout(buttons);
+
+    auto *menu = new QMenu(this);
+    m_start = menu->addAction(QStringLiteral("启用 &Q"));
+    m_stop = menu->addAction(QStringLiteral("停用 &T"));
+    menu->addSeparator();
+    m_delete = menu->addAction(QStringLiteral("删除 &D"));
+    m_grid->attachPopup(menu);
+
+    // Enter in the name moves to the remark; Enter in the remark saves.
+    m_save->setAutoDefault(false);
+    m_new->setAutoDefault(false);
+    m_close->setAutoDefault(false);
+    connect(m_name, &QLineEdit::returnPressed, m_remark, qOverload<>(&QWidget::setFocus));
+    connect(m_remark, &QLineEdit::returnPressed, this, &TfrmRegister::mySave);
+    connect(m_new, &QPushButton::clicked, this, &TfrmRegister::myNew);
+    connect(m_save, &QPushButton::clicked, this, &TfrmRegister::mySave);
+    connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_start, &QAction::triggered, this, [this] { mySetState(QStringLiteral("启用")); });
+    connect(m_stop, &QAction::triggered, this, [this] { mySetState(QStringLiteral("停用")); });
+    connect(m_delete, &QAction::triggered, this, &TfrmRegister::myDelete);
+
+    resize(520, 420);
+    Ref();
+}
+
+void TfrmRegister::Ref()
+{
+    try {
+        QSqlQuery q = Sql::exec(m_service.listStatement());
+        m_grid->load(q);
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+    }
+    m_grid->setColumnWidthOf(QStringLiteral("备注"), 280);
+    m_grid->setColumnHiddenOf(QStringLiteral("ID"));
+    m_name->clear();
+    m_remark->clear();
+}
+
+void TfrmRegister::myNew()
+{
+    m_name->clear();
+    m_remark->clear();
+    m_name->setFocus();
+}
+
+void TfrmRegister::mySave()
+{
+    try {
+        const SaveResult r = m_service.save(m_name->text(), m_remark->text());
+        Msg::show(this, r.message);
+        if (!r.ok) {
+            m_name->setFocus();
+            return;
+        }
+        Ref();
+        m_name->setFocus();
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+    }
+}
+
+void TfrmRegister::mySetState(const QString &state)
+{
+    if (!m_grid->hasRows() || m_grid->currentRowIndex() < 0)
+        return;
+    try {
+        m_service.setState(m_grid->current(QStringLiteral("ID")).toInt(), state);
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+    }
+    Ref();
+}
+
+void TfrmRegister::myDelete()
+{
+    if (myD == QStringLiteral("否") || !m_grid->hasRows() || m_grid->currentRowIndex() < 0)
+        return;
+    const int id = m_grid->current(QStringLiteral("ID")).toInt();
+    const QString name = m_grid->current(m_kind.nameCaption).toString();
+    try {
+        const QString refusal = m_service.deleteRefusal(name);
+        if (!refusal.isEmpty()) {
+            Msg::show(this, refusal);
+            return;
+        }
+        if (!Msg::question(this, RegisterService::deleteQuestion(), QStringLiteral("删除"), true))
+            return;
+        m_service.remove(id);
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+    }
+    Ref();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// Trading unit entry ("往来单位录入") and edit ("往来单位修改").
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+
+class TfrmUnits_In : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmUnits_In(QWidget *parent = nullptr);
+
+    // "0": a new unit; otherwise the ID of the unit being edited.
+    QString Lab_ID = QStringLiteral("0");
+    // Edit mode: loads the unit, hides "连续新增", locks the balances.
+    void setupEdit(int id);
+
+    QLineEdit *nameEdit() const { return m_name; }
+    QLineEdit *contactEdit() const { return m_contact; }
+    QLineEdit *phoneEdit() const { return m_phone; }
+    QLineEdit *addressEdit() const { return m_address; }
+    QLineEdit *remarkEdit() const { return m_remark; }
+    QComboBox *typeCombo() const { return m_type; }
+    QLineEdit *receivableEdit() const { return m_receivable; }
+    QLineEdit *payableEdit() const { return m_payable; }
+    QCheckBox *keepAdding() const { return m_keep; }
+    QPushButton *saveButton() const { return m_save; }
+    QPushButton *closeButton() const { return m_close; }
+
+signals:
+    void saved();   // after an edit was saved: the list refreshes
+
+private:
+    void mySave();
+    QWidget *fieldFor(const QString &column) const;
+
+    QLineEdit *m_name, *m_contact, *m_phone, *m_address, *m_remark, *m_receivable, *m_payable;
+    QComboBox *m_type;
+    QCheckBox *m_keep;
+    QPushButton *m_save, *m_close;
+};

@@ -1,0 +1,89 @@
+#include "ui/list_window.h"
+#include "storage/db_error.h"
+#include "storage/sql.h"
+#include "ui/message_layer.h"
+#include "ui/result_grid.h"
+#include "ui/search_panel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+ListWindow::ListWindow(const QString &caption, QWidget *parent)
+    : QWidget(parent), m_search(new SearchPanel(this)), m_grid(new ResultGrid(this)),
+      m_popup(new QMenu(this)), m_queryButton(new QPushButton(QStringLiteral("查询"), this)),
+      m_closeButton(new QPushButton(QStringLiteral("退出"), this)), m_buttons(new QHBoxLayout),
+      m_footer(new QLabel(this))
+{
+    setWindowTitle(caption);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_search, 1);
+    m_buttons->addWidget(m_queryButton);
+    m_buttons->addWidget(m_closeButton);
+    auto *side = new QVBoxLayout;
+    side->addStretch(1);
+    side->addLayout(m_buttons);
+    top->addLayout(side);
+
+    m_grid->setToolTip(QStringLiteral("亲，鼠标右键 有惊喜哟！"));
+
+    auto *main = new QVBoxLayout(this);
+    main->addLayout(top);
+    main->addWidget(m_grid, 1);
+    main->addWidget(m_footer);
+
+    connect(m_queryButton, &QPushButton::clicked, this, &ListWindow::query);
+    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    resize(1000, 600);
+}
+
+QPushButton *ListWindow::addButton(const QString &text)
+{
+    auto *b = new QPushButton(text, this);
+    m_buttons->insertWidget(m_buttons->indexOf(m_closeButton), b);
+    return b;
+}
+
+void ListWindow::addOption(QWidget *widget)
+{
+    widget->setParent(this);
+    m_buttons->insertWidget(0, widget);
+}
+
+void ListWindow::query()
+{
+    QString where;
+    QVariantList values;
+    m_search->build(where, values);
+    Lab_where = where;
+    Lab_whereValues = values;
+    const bool first = !m_queried;
+    m_queried = true;
+    Ref();
+    if (first) {
+        m_grid->attachPopup(m_popup);
+        emit firstQueryDone();
+    }
+}
+
+void ListWindow::Ref()
+{
+    if (!m_queried)
+        return;
+    try {
+        QSqlQuery q = Sql::exec(statement(Lab_where), fixedValues() + Lab_whereValues);
+        m_grid->load(q);
+    } catch (const DbError &e) {
+        showError(e.text());
+        return;
+    }
+    arrangeColumns();
+    m_footer->setText(m_footerCaption + QString::number(m_grid->result()->rowCount()));
+    emit refreshed();
+}
+
+void ListWindow::showError(const QString &text) { Msg::error(this, text); }

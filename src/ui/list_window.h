@@ -1,0 +1,69 @@
+#pragma once
+// The shared list window: a search group "查询条件" with check boxes beside their inputs,
+// the buttons "查询" … "退出", a result grid with title-click sort and a count footer.
+// "查询" builds the filter Lab_where from the ticked boxes (bound values kept beside it)
+// and runs Ref; Ref repeats the last search, so other windows call it after a change.
+// The grid stays empty until the first search, which also attaches the pop-up menu.
+// The window frees itself on close; the main window shows it as a maximised MDI child.
+#include <QVariantList>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QVBoxLayout;
+class ResultGrid;
+class SearchPanel;
+
+class ListWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ListWindow(const QString &caption, QWidget *parent = nullptr);
+
+    SearchPanel *search() const { return m_search; }
+    ResultGrid *grid() const { return m_grid; }
+    QMenu *popupMenu() const { return m_popup; }
+    QPushButton *queryButton() const { return m_queryButton; }
+    QPushButton *closeButton() const { return m_closeButton; }
+    QLabel *footer() const { return m_footer; }
+
+    QPushButton *addButton(const QString &text);   // placed before "退出"
+    void addOption(QWidget *widget);               // placed beside the buttons
+    void setFooterCaption(const QString &caption) { m_footerCaption = caption; }
+
+    bool hasQueried() const { return m_queried; }
+
+    // The filter of the last search and its bound values.
+    QString Lab_where;
+    QVariantList Lab_whereValues;
+
+public slots:
+    void query();   // "查询"
+    void Ref();     // repeat the last search (no-op before the first one)
+
+signals:
+    void firstQueryDone();
+    void refreshed();
+
+protected:
+    // The whole statement with the filter in place; fixedValues() bind before the filter's.
+    virtual QString statement(const QString &where) const = 0;
+    virtual QVariantList fixedValues() const { return {}; }
+    // Widths and hidden columns after each fetch.
+    virtual void arrangeColumns() {}
+    // Shows a database error through the message layer.
+    void showError(const QString &text);
+
+private:
+    SearchPanel *m_search;
+    ResultGrid *m_grid;
+    QMenu *m_popup;
+    QPushButton *m_queryButton;
+    QPushButton *m_closeButton;
+    QHBoxLayout *m_buttons;
+    QLabel *m_footer;
+    QString m_footerCaption;
+    bool m_queried = false;
+};

@@ -1,0 +1,103 @@
+#include "ui/result_grid.h"
+
+#include <QHeaderView>
+#include <QMenu>
+
+ResultGrid::ResultGrid(QWidget *parent) : QTableView(parent), m_model(new ResultModel(this))
+{
+    setModel(m_model);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setAlternatingRowColors(true);
+    verticalHeader()->setDefaultSectionSize(22);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->setHighlightSections(false);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (m_sortable)
+            m_model->toggleSort(section);
+    });
+    connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
+        if (i.isValid())
+            emit rowActivated();
+    });
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        if (m_popup)
+            m_popup->popup(viewport()->mapToGlobal(pos));
+    });
+}
+
+void ResultGrid::load(QSqlQuery &query)
+{
+    const int keep = currentRowIndex();
+    const QStringList oldFields = m_model->fields();
+    m_model->load(query);
+    if (m_model->fields() != oldFields) {
+        for (int c = 0; c < m_model->columnCount(); ++c) {
+            setColumnHidden(c, false);
+            setColumnWidth(c, 100);
+        }
+    }
+    if (m_model->rowCount() > 0)
+        selectRowAt(qBound(0, keep, m_model->rowCount() - 1));
+}
+
+void ResultGrid::selectRowAt(int row)
+{
+    if (row < 0 || row >= m_model->rowCount())
+        return;
+    setCurrentIndex(m_model->index(row, 0));
+    selectRow(row);
+}
+
+void ResultGrid::setColumnWidthOf(const QString &field, int width)
+{
+    const int c = m_model->column(field);
+    if (c >= 0)
+        setColumnWidth(c, width);
+}
+
+void ResultGrid::setColumnHiddenOf(const QString &field, bool hidden)
+{
+    const int c = m_model->column(field);
+    if (c >= 0)
+        setColumnHidden(c, hidden);
+}
+
+bool ResultGrid::isColumnHiddenOf(const QString &field) const
+{
+    const int c = m_model->column(field);
+    return c < 0 || isColumnHidden(c);
+}
+
+int ResultGrid::currentRowIndex() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+QVariant ResultGrid::current(const QString &field) const
+{
+    return m_model->value(currentRowIndex(), field);
+}
+
+QString ResultGrid::currentText(const QString &field) const
+{
+    const int r = currentRowIndex();
+    return r < 0 ? QString() : m_model->text(r, field);
+}
+
+bool ResultGrid::selectRowWhere(const QString &field, const QVariant &value)
+{
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        if (m_model->value(r, field).toString() == value.toString()) {
+            selectRowAt(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ResultGrid::attachPopup(QMenu *menu) { m_popup = menu; }

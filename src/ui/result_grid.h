@@ -1,0 +1,42 @@
+#pragma once
+// Read-only grid over a ResultModel: whole-row selection, title click sorts the fetched
+// rows (ascending red, descending blue), columns are addressed by their query alias.
+// The pop-up menu is attached only when a window says so (after its first query).
+#include "ui/result_model.h"
+
+#include <QTableView>
+
+class QMenu;
+
+class ResultGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit ResultGrid(QWidget *parent = nullptr);
+
+    ResultModel *result() const { return m_model; }
+    void load(QSqlQuery &query);          // keeps the current row where possible
+
+    void setColumnWidthOf(const QString &field, int width);
+    void setColumnHiddenOf(const QString &field, bool hidden = true);
+    bool isColumnHiddenOf(const QString &field) const;
+
+    bool hasRows() const { return m_model->rowCount() > 0; }
+    int currentRowIndex() const;          // -1 when no row is current
+    QVariant current(const QString &field) const;
+    QString currentText(const QString &field) const;
+    void selectRowAt(int row);
+    bool selectRowWhere(const QString &field, const QVariant &value);
+
+    void setSortable(bool on) { m_sortable = on; }
+    void attachPopup(QMenu *menu);        // shown on right click from now on
+    QMenu *popup() const { return m_popup; }
+
+signals:
+    void rowActivated();                  // double click on a row
+
+private:
+    ResultModel *m_model;
+    QMenu *m_popup = nullptr;
+    bool m_sortable = true;
+};

@@ -1,0 +1,174 @@
+#include "ui/result_model.h"
+
+#include <QBrush>
+#include <QColor>
+#include <QFont>
+#include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+std::function<QString(double)> &formatter()
+{
+    static std::function<QString(double)> f;
+    return f;
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Numbers before texts, numbers by value, texts by their Unicode order, empty first.
+bool lessThan(const QVariant &a, const QVariant &b)
+{
+    const bool an = isNumber(a), bn = isNumber(b);
+    if (an && bn)
+        return a.toDouble() < b.toDouble();
+    if (an != bn)
+        return an;
+    return a.toString() < b.toString();
+}
+} // namespace
+
+ResultModel::ResultModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ResultModel::load(QSqlQuery &query)
+{
+    beginResetModel();
+    m_fields.clear();
+    m_rows.clear();
+    const QSqlRecord rec = query.record();
+    for (int i = 0; i < rec.count(); ++i)
+        m_fields.append(rec.fieldName(i));
+    while (query.next()) {
+        QVariantList row;
+        row.reserve(m_fields.size());
+        for (int i = 0; i < m_fields.size(); ++i)
+            row.append(query.value(i));
+        m_rows.append(row);
+    }
+    m_sortColumn = -1;
+    m_sortOrder = Qt::AscendingOrder;
+    endResetModel();
+}
+
+void ResultModel::clear()
+{
+    beginResetModel();
+    m_fields.clear();
+    m_rows.clear();
+    m_sortColumn = -1;
+    endResetModel();
+}
+
+int ResultModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int ResultModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_fields.size());
+}
+
+QVariant ResultModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fields.size())
+        return {};
+    const QVariant &v = m_rows.at(index.row()).at(index.column());
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        if (v.isNull())
+            return QString();
+        if (isNumber(v))
+            return numberText(v.toDouble());
+        return v.toString();
+    }
+    if (role == Qt::UserRole)
+        return v;
+    return {};
+}
+
+QVariant ResultModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= m_fields.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::DisplayRole)
+        return m_fields.at(section);
+    if (section == m_sortColumn) {
+        if (role == Qt::ForegroundRole)
+            return QBrush(m_sortOrder == Qt::AscendingOrder ? QColor(Qt::red) : QColor(Qt::blue));
+        if (role == Qt::FontRole) {
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+    }
+    return {};
+}
+
+void ResultModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= m_fields.size())
+        return;
+    emit layoutAboutToBeChanged();
+    std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantList &a, const QVariantList &b) {
+        return order == Qt::AscendingOrder ? lessThan(a.at(column), b.at(column))
+                                           : lessThan(b.at(column), a.at(column));
+    });
+    m_sortColumn = column;
+    m_sortOrder = order;
+    emit layoutChanged();
+    emit headerDataChanged(Qt::Horizontal, 0, int(m_fields.size()) - 1);
+}
+
+void ResultModel::toggleSort(int column)
+{
+    const bool ascNow = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder;
+    sort(column, ascNow ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+int ResultModel::column(const QString &field) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields.at(i).compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant ResultModel::value(int row, const QString &field) const
+{
+    const int c = column(field);
+    if (c < 0 || row < 0 || row >= m_rows.size())
+        return {};
+    return m_rows.at(row).at(c);
+}
+
+QString ResultModel::text(int row, const QString &field) const
+{
+    const int c = column(field);
+    if (c < 0)
+        return {};
+    return data(index(row, c), Qt::DisplayRole).toString();
+}
+
+void ResultModel::setNumberFormatter(std::function<QString(double)> f) { formatter() = std::move(f); }
+
+QString ResultModel::numberText(double value)
+{
+    if (formatter())
+        return formatter()(value);
+    if (value == 0.0)
+        return QStringLiteral("0");
+    return QString::number(value, 'g', 15);
+}
