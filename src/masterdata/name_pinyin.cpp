@@ -1,11 +1,7 @@
 #include "masterdata/name_pinyin.h"
+#include "masterdata/pinyin/get_pinyin_code.h"
 
-// Stand-in until the pinyin tables arrive: letters and digits only.
 QString namePinyin(const QString &name)
 {
-    QString out;
-    for (const QChar c : name)
-        if (c.unicode() < 0x80 && c.isLetterOrNumber())
-            out += c.toUpper();
-    return out.left(255);
+    return GetPinyinCode(name, 2, 255);
 }

@@ -173,7 +173,7 @@ void TestUnits::entryKeepsAddingAndSaves()
     type(w->nameEdit(), "第二家");
     w->saveButton()->click();
     QCOMPARE(Msg::lastText(), QStringLiteral("恭喜！恭喜！ 往来单位信息 保存成功！"));
-    QCOMPARE(TestDb::count("SUnits"), 2);
+    QCOMPARE(TestDb::rows("select thePY from SUnits where theName='第二家'"), QStringList{"DEJ"});
     QVERIFY(!w->isVisible());
     QCOMPARE(w->result(), int(QDialog::Accepted));
 }
