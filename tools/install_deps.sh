@@ -5,7 +5,7 @@ set -euo pipefail
 
 HL_PACKAGES=(
   cmake g++ make pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
   libsodium-dev libzint-dev libxlsxwriter-dev libzip-dev libfreexl-dev libbenchmark-dev
   fonts-noto-cjk fonts-liberation
   poppler-utils zbar-tools xvfb xauth

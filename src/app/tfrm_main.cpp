@@ -27,8 +27,11 @@
 #include <QToolButton>
 #include <QUrl>
 
+static void initResources() { Q_INIT_RESOURCE(resources); }   // icons live in a static library
+
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
+    initResources();
     setWindowTitle(QStringLiteral("禾岚进销存软件"));
     setFont(QFont(QStringLiteral("Arial"), font().pointSize()));
     resize(1280, 720);

@@ -19,24 +19,34 @@ QFont titleFont(int pixelSize)
     return f;
 }
 
-// Three stylised grain ears: the picture mark of the program.
+// Three stylised grain ears fanning out from one stalk: the picture mark of the program.
 void drawMark(QPainter &p, const QPointF &origin, qreal scale, const QColor &color)
 {
     p.save();
     p.translate(origin);
     p.scale(scale, scale);
-    p.setPen(QPen(color, 2.2, Qt::SolidLine, Qt::RoundCap));
-    p.setBrush(color);
+    p.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap));
     for (int i = -1; i <= 1; ++i) {
         p.save();
-        p.rotate(i * 18);
-        p.drawLine(QPointF(0, 40), QPointF(0, -10));
+        p.translate(0, 40);
+        p.rotate(i * 28);
+        p.setBrush(Qt::NoBrush);
+        p.drawLine(QPointF(0, 0), QPointF(0, -46));
+        p.setBrush(color);
         for (int k = 0; k < 4; ++k) {
-            const qreal y = -4 + k * 9;
-            p.drawEllipse(QPointF(-5, y), 4, 7);
-            p.drawEllipse(QPointF(5, y), 4, 7);
+            const qreal y = -22 - k * 8;
+            p.save();
+            p.translate(-3.2, y);
+            p.rotate(-30);
+            p.drawEllipse(QPointF(0, 0), 2.2, 4.4);
+            p.restore();
+            p.save();
+            p.translate(3.2, y);
+            p.rotate(30);
+            p.drawEllipse(QPointF(0, 0), 2.2, 4.4);
+            p.restore();
         }
-        p.drawEllipse(QPointF(0, -14), 3.5, 7);
+        p.drawEllipse(QPointF(0, -56), 2.2, 4.4);
         p.restore();
     }
     p.restore();

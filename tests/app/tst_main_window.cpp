@@ -1,4 +1,5 @@
 #include "app/tfrm_main.h"
+#include "ui/background_mdi_area.h"
 #include "storage/database.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
@@ -143,7 +144,7 @@ void TestMainWindow::toolbarActsOnlyForShownItems()
         QVERIFY2(b, qPrintable(c));
         QCOMPARE(b->size(), QSize(60, 60));
         QCOMPARE(b->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
-        QVERIFY(!b->icon().isNull());
+        QVERIFY(!b->icon().pixmap(32, 32).isNull());
     }
 }
 
