@@ -41,6 +41,7 @@ private slots:
     void fundFlowRow();
     void myState();
     void myStateRefusesOtherTablesAndStates();
+    void failingGuardedSaveLeavesDatabaseUnchanged_data();
     void failingGuardedSaveLeavesDatabaseUnchanged();
 };
 
@@ -201,20 +202,33 @@ void TstStockPosting::myStateRefusesOtherTablesAndStates()
     QCOMPARE(TestDb::rows("SELECT theName, theState FROM SWare"), before);
 }
 
+void TstStockPosting::failingGuardedSaveLeavesDatabaseUnchanged_data()
+{
+    QTest::addColumn<QString>("costMethod");
+    QTest::addColumn<QString>("lastStatement");   // run after every posting
+    QTest::addColumn<QString>("errorNames");
+    QTest::newRow("costing refuses an unknown method") << "平均" << "" << "平均";
+    QTest::newRow("database rejects the last statement")
+        << "移动加权平均" << "INSERT INTO UJH_FK (theNum, noSuchColumn) VALUES (?, 1)" << "noSuchColumn";
+}
+
 void TstStockPosting::failingGuardedSaveLeavesDatabaseUnchanged()
 {
+    QFETCH(QString, costMethod);
+    QFETCH(QString, lastStatement);
+    QFETCH(QString, errorNames);
     TestDb db;
     const qint64 unit = addUnit(10, 0);
     const qint64 goods = Sql::exec("INSERT INTO SShop (theNum, theName, theCB, theDate, theDel)"
                                    " VALUES ('2403050001', '铅笔', 2, '2024-03-05', '否')")
                              .lastInsertId().toLongLong();
     TfrmDM::KC_Up(kWare, goods, 4);
-    const QStringList tables = {"UKC", "SList", "UList", "SUnits", "SShop", "UJH", "UJH_List"};
+    const QStringList tables = {"UKC", "SList", "UList", "SUnits", "SShop", "UJH", "UJH_List", "UJH_FK"};
     QMap<QString, QStringList> before;
     for (const QString &t : tables)
         before[t] = TestDb::rows("SELECT * FROM " + t + " ORDER BY ID");
 
-    myCB = QStringLiteral("平均");   // no such cost method: the costing step fails
+    myCB = costMethod;
     bool failed = false;
     try {
         TransactionGuard guard;
@@ -229,10 +243,12 @@ void TstStockPosting::failingGuardedSaveLeavesDatabaseUnchanged()
         TfrmDM::YF_Up(unit, 30);
         TfrmDM::SaveList("采购入库录入", num, 0, 0, "现金", "", myUserName);
         TfrmDM::myShopCB(goods, 10, kWare, 3, true);
+        if (!lastStatement.isEmpty())
+            TfrmDM::mySQL(lastStatement, {num});
         guard.commit();
     } catch (const DbError &e) {
         failed = true;
-        QVERIFY2(e.text().contains(QStringLiteral("平均")), qPrintable(e.text()));
+        QVERIFY2(e.text().contains(errorNames), qPrintable(e.text()));
     }
     QVERIFY(failed);
     QVERIFY(!TransactionGuard::active());
