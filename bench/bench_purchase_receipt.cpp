@@ -6,6 +6,7 @@
 //
 // The data (1,000,000 ledger rows, 50,000 stock rows, 200,000 receipt lines) is built on
 // the first run into bench-data/ beside the program and copied afresh for every run.
+// HL_BENCH_WAL=1 runs the same on a write-ahead journal, to compare journal modes.
 #include "bench_data.h"
 #include "posting/tfrm_dm.h"
 #include "storage/database.h"
@@ -130,6 +131,11 @@ int main(int argc, char **argv)
     if (!r.ok) {
         std::fprintf(stderr, "%s\n", qPrintable(r.message));
         return 1;
+    }
+    if (qEnvironmentVariableIntValue("HL_BENCH_WAL") == 1) {
+        TfrmDM::mySQL(QStringLiteral("PRAGMA journal_mode=WAL"));
+        TfrmDM::mySQL(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        std::printf("journal: WAL, synchronous NORMAL\n");
     }
     myWorkDate = QStringLiteral("2025-06-01");
     myUserName = QStringLiteral("系统管理员");
