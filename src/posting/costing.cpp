@@ -71,12 +71,10 @@ double Costing::newCost(const QString &method, const QList<double> &history, dou
     } else if (history.size() > 1) {
         first = history.first();
         last = history.last();
-        highest = 0.0;
-        lowest = 1e18;
-        for (double p : history) {
-            highest = std::max(highest, p);
-            lowest = std::min(lowest, p);
-        }
+        // The true extremes, also when every price is negative or very large.
+        const auto [lo, hi] = std::minmax_element(history.cbegin(), history.cend());
+        highest = *hi;
+        lowest = *lo;
     }
 
     if (method == kFifo)
