@@ -1,6 +1,7 @@
 #pragma once
 // Code 39 barcodes, encoded by zint and drawn as vector bars with QPainter.
 #include <QFont>
+#include <QList>
 #include <QRectF>
 #include <QString>
 

@@ -40,7 +40,7 @@ QString fixed2(const QVariant &value)
 
 QString general(const QVariant &value)
 {
-    return blank(value) ? QString() : NumText(value.toDouble());
+    return blank(value) ? QString() : numText(value.toDouble());
 }
 
 QString format(const QVariant &value, ReportFormat f)

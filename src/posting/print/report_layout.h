@@ -3,7 +3,7 @@
 // where it goes (preview, printer, PDF file). Sizes are in millimetres, fonts in points.
 #include <QList>
 #include <QMarginsF>
-#include <QPageSize>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -29,6 +29,7 @@ struct ReportRow
     bool boxed = false;   // cell borders, as the rows of a table
     double fontPt = 0;    // 0: the layout's body size
     bool bold = false;
+    double spaceBefore = 0;   // mm of blank above the row
 };
 
 struct ReportColumn
@@ -59,7 +60,7 @@ struct ReportLabel
 struct ReportLayout
 {
     QString fileName;                       // default name for saving, e.g. "Print/cg.rf3"
-    QPageSize pageSize = QPageSize(QPageSize::A4);
+    QSizeF pageMm = QSizeF(210, 297);       // page width and height in mm (A4 portrait)
     QMarginsF margins = QMarginsF(10, 10, 10, 10);   // mm
     QStringList fontFamilies;               // empty: Arial, then an installed CJK font
     double bodyPt = 9;
@@ -74,6 +75,6 @@ struct ReportLayout
     // Width of the printable area in mm.
     double contentWidth() const
     {
-        return pageSize.size(QPageSize::Millimeter).width() - margins.left() - margins.right();
+        return pageMm.width() - margins.left() - margins.right();
     }
 };

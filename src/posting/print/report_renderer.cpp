@@ -7,6 +7,8 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPen>
+#include <QTextLayout>
+#include <QTextOption>
 
 struct ReportRenderer::Metrics
 {
@@ -52,9 +54,11 @@ QFont ReportRenderer::font(const ReportLayout &layout, double pointSize, bool bo
 
 void ReportRenderer::preparePage(QPagedPaintDevice *device) const
 {
-    const bool wide = m_layout.pageSize.size(QPageSize::Millimeter).width()
-                      > m_layout.pageSize.size(QPageSize::Millimeter).height();
-    QPageLayout pl(m_layout.pageSize, wide ? QPageLayout::Landscape : QPageLayout::Portrait,
+    // A page size is always given upright; a wide page is the upright one turned.
+    const QSizeF mm = m_layout.pageMm;
+    const bool wide = mm.width() > mm.height();
+    const QPageSize size(wide ? mm.transposed() : mm, QPageSize::Millimeter);
+    QPageLayout pl(size, wide ? QPageLayout::Landscape : QPageLayout::Portrait,
                    QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
     pl.setMode(QPageLayout::FullPageMode);
     device->setPageLayout(pl);
@@ -69,6 +73,7 @@ QList<ReportRenderer::Item> ReportRenderer::buildItems() const
             ReportRow cap;
             cap.cells.append({table.caption, 0, Qt::AlignLeft | Qt::AlignVCenter});
             cap.bold = true;
+            cap.spaceBefore = t > 0 ? 2 : 0;
             items.append({cap, -1, true});
         }
         if (table.showHeadings)
@@ -85,8 +90,12 @@ QList<ReportRenderer::Item> ReportRenderer::buildItems() const
         for (const ReportRow &r : table.totals)
             items.append({r, -1, false});
     }
-    for (const ReportRow &r : m_layout.footer)
+    for (int i = 0; i < m_layout.footer.size(); ++i) {
+        ReportRow r = m_layout.footer.at(i);
+        if (i == 0 && !m_layout.tables.isEmpty())
+            r.spaceBefore = qMax(r.spaceBefore, 1.0);   // a little air under the table
         items.append({r, -1, false});
+    }
     return items;
 }
 
@@ -120,6 +129,33 @@ QList<double> cellWidths(const ReportRow &row, double total, double mmX)
 }
 } // namespace
 
+namespace {
+// Wrapping of cell text: at word boundaries, and inside a word only when it is wider than
+// the cell (a long code or date in a narrow column).
+QTextOption cellOption(Qt::Alignment align)
+{
+    QTextOption o(align);
+    o.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return o;
+}
+
+double textHeight(const QString &text, const QFont &font, QPaintDevice *device, double width)
+{
+    QString t = text;
+    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextLayout layout(t, font, device);
+    layout.setTextOption(cellOption(Qt::AlignLeft));
+    layout.beginLayout();
+    double h = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        h += line.height();
+    }
+    layout.endLayout();
+    return h;
+}
+} // namespace
+
 double ReportRenderer::rowHeight(const ReportRow &row, const Metrics &m) const
 {
     const QFont f = font(m_layout, row.fontPt > 0 ? row.fontPt : m_layout.bodyPt, row.bold);
@@ -128,18 +164,17 @@ double ReportRenderer::rowHeight(const ReportRow &row, const Metrics &m) const
     double h = fm.height();
     for (int i = 0; i < row.cells.size(); ++i) {
         const ReportCell &c = row.cells.at(i);
-        if (c.text.isEmpty())
-            continue;
-        const QRectF r = fm.boundingRect(QRectF(0, 0, qMax(1.0, widths.at(i) - 2 * m.padX), 1e9),
-                                         Qt::TextWordWrap | c.align, c.text);
-        h = qMax(h, r.height());
+        if (!c.text.isEmpty())
+            h = qMax(h, textHeight(c.text, f, m.device, qMax(1.0, widths.at(i) - 2 * m.padX)));
     }
-    return h + 2 * m.padY;
+    return h + 2 * m.padY + row.spaceBefore * m.mmY;
 }
 
 void ReportRenderer::drawRow(QPainter &p, const ReportRow &row, double y, double h, const Metrics &m) const
 {
     p.setFont(font(m_layout, row.fontPt > 0 ? row.fontPt : m_layout.bodyPt, row.bold));
+    y += row.spaceBefore * m.mmY;
+    h -= row.spaceBefore * m.mmY;
     const QList<double> widths = cellWidths(row, m.width, m.mmX);
     double x = m.left;
     for (int i = 0; i < row.cells.size(); ++i) {
@@ -148,7 +183,7 @@ void ReportRenderer::drawRow(QPainter &p, const ReportRow &row, double y, double
         if (row.boxed)
             p.drawRect(cell);
         if (!c.text.isEmpty())
-            p.drawText(cell.adjusted(m.padX, m.padY, -m.padX, -m.padY), Qt::TextWordWrap | c.align, c.text);
+            p.drawText(cell.adjusted(m.padX, m.padY, -m.padX, -m.padY), c.text, cellOption(c.align));
         x += widths.at(i);
     }
 }
@@ -221,7 +256,7 @@ ReportRenderer::Metrics ReportRenderer::metrics(QPaintDevice *device) const
     m.device = device;
     m.mmX = device->logicalDpiX() / 25.4;
     m.mmY = device->logicalDpiY() / 25.4;
-    const QSizeF page = m_layout.pageSize.size(QPageSize::Millimeter);
+    const QSizeF page = m_layout.pageMm;
     m.left = m_layout.margins.left() * m.mmX;
     m.top = m_layout.margins.top() * m.mmY;
     m.width = m_layout.contentWidth() * m.mmX;
