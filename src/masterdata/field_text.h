@@ -14,8 +14,12 @@ enum NumberKind {
 // the kind; *value gets it. Returns the refusal message naming the field, or empty.
 QString number(const QString &text, NumberKind kind, const QString &caption, double *value);
 
+// The text as it is written: never a null text (which would be stored as NULL, and
+// NULL equals nothing, not even an empty text in the duplicate tests).
+inline QString text(const QString &t) { return t.isNull() ? QStringLiteral("") : t; }
+
 // The text cut to the field's maximum length.
-inline QString cut(const QString &text, int maxLength) { return text.left(maxLength); }
+inline QString cut(const QString &t, int maxLength) { return text(t.left(maxLength)); }
 
 QString emptyMessage(const QString &caption);     // "<caption> 不能为空，请重新录入！"
 QString existsMessage(const QString &caption);    // "<caption> 已存在，请重新录入！"

@@ -32,7 +32,7 @@ void RegisterService::setState(int id, const QString &state) const
 
 QString RegisterService::deleteRefusal(const QString &name) const
 {
-    if (m_kind.refuseWithStock && Sql::exists(QStringLiteral("Select ID from UKC Where (WName = ?)"), {name}))
+    if (m_kind.refuseWithStock && Sql::exists(QStringLiteral("Select ID from UKC Where (WName = ?)"), {FieldText::text(name)}))
         return QStringLiteral("该仓库有商品库存，不能删除！");
     return {};
 }

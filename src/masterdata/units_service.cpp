@@ -22,7 +22,7 @@ SaveResult clean(const UnitInput &in, bool withBalances, CleanUnit *out)
     out->phone = FieldText::cut(in.phone, UnitsService::PhoneMax);
     out->address = FieldText::cut(in.address, UnitsService::AddressMax);
     out->remark = FieldText::cut(in.remark, UnitsService::RemarkMax);
-    out->type = in.type;
+    out->type = FieldText::text(in.type);
     if (out->name.isEmpty())
         return SaveResult::refused(FieldText::emptyMessage(QStringLiteral("单位名称")), kName);
     if (withBalances) {

@@ -66,6 +66,20 @@ QString SearchPanel::inputText(const Entry &e) const
     return {};
 }
 
+void SearchPanel::setBuildOrder(const QList<QWidget *> &inputs)
+{
+    QList<Entry> ordered;
+    for (QWidget *w : inputs) {
+        for (int i = 0; i < m_entries.size(); ++i) {
+            if (m_entries.at(i).input == w) {
+                ordered.append(m_entries.takeAt(i));
+                break;
+            }
+        }
+    }
+    m_entries = ordered + m_entries;
+}
+
 void SearchPanel::build(QString &where, QVariantList &values) const
 {
     for (const Entry &e : m_entries) {

@@ -27,6 +27,9 @@ public:
                         const std::function<void(QComboBox *)> &filler);
 
     QCheckBox *checkFor(const QWidget *input) const;   // nullptr when unknown
+    // When the conditions go in another order than the inputs are shown: the inputs in
+    // the order their conditions are appended (inputs not named keep their place after).
+    void setBuildOrder(const QList<QWidget *> &inputs);
     // Appends the fragments of the ticked boxes to where and their values to values.
     void build(QString &where, QVariantList &values) const;
 

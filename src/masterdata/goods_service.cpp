@@ -1,0 +1,139 @@
+#include "masterdata/goods_service.h"
+#include "masterdata/category_service.h"
+#include "masterdata/field_text.h"
+#include "masterdata/name_pinyin.h"
+#include "posting/tfrm_dm.h"
+#include "storage/globals.h"
+#include "storage/sql.h"
+#include "storage/transaction_guard.h"
+
+namespace {
+struct Numbers
+{
+    double purchase = 0, sales = 0, stockMin = 0, stockMax = 0;
+};
+
+SaveResult check(const GoodsInput &in, Numbers *n)
+{
+    if (in.code.isEmpty())
+        return SaveResult::refused(FieldText::emptyMessage(QStringLiteral("商品编码")), QStringLiteral("theNum"));
+    if (in.name.isEmpty())
+        return SaveResult::refused(FieldText::emptyMessage(QStringLiteral("商品名称")), QStringLiteral("theName"));
+    if (in.unit.isEmpty())
+        return SaveResult::refused(FieldText::emptyMessage(QStringLiteral("单位")), QStringLiteral("theUnit"));
+    const struct
+    {
+        const QString &text;
+        const char *caption;
+        const char *field;
+        double *value;
+    } numbers[] = {{in.purchase, "采购单价", "theJH", &n->purchase},
+                   {in.sales, "销售单价", "theXS", &n->sales},
+                   {in.stockMin, "最低库存", "theKCMin", &n->stockMin},
+                   {in.stockMax, "最高库存", "theKCMax", &n->stockMax}};
+    for (const auto &x : numbers) {
+        const QString m = FieldText::number(x.text, FieldText::Decimal, QString::fromUtf8(x.caption), x.value);
+        if (!m.isEmpty())
+            return SaveResult::refused(m, QLatin1String(x.field));
+    }
+    return SaveResult::done();
+}
+
+GoodsInput cut(const GoodsInput &in)
+{
+    GoodsInput o = in;
+    o.category = FieldText::text(in.category);
+    o.code = FieldText::cut(in.code, GoodsService::CodeMax);
+    o.name = FieldText::cut(in.name, GoodsService::NameMax);
+    o.spec = FieldText::cut(in.spec, GoodsService::SpecMax);
+    o.custom1 = FieldText::cut(in.custom1, GoodsService::CustomMax);
+    o.custom2 = FieldText::cut(in.custom2, GoodsService::CustomMax);
+    o.custom3 = FieldText::cut(in.custom3, GoodsService::CustomMax);
+    o.unit = FieldText::cut(in.unit, GoodsService::UnitMax);
+    o.remark = FieldText::cut(in.remark, GoodsService::RemarkMax);
+    return o;
+}
+
+QString quotedAlias(const QString &caption)
+{
+    QString c = caption;
+    c.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + c + QLatin1Char('"');
+}
+} // namespace
+
+SaveResult GoodsService::save(int id, const GoodsInput &input)
+{
+    const GoodsInput in = cut(input);
+    Numbers n;
+    SaveResult r = check(in, &n);
+    if (!r.ok)
+        return r;
+    TransactionGuard guard;
+    const int discount = TfrmDM::myRetZK(in.category).toInt();
+    const QString py = namePinyin(in.name);
+    if (id != 0) {
+        Sql::exec(QStringLiteral("Update SShop Set theType=?,theName=?,theUnit=?,theJH=?,Remark=?,thePY=?,theNum=?,theXS=?,"
+                                 "theStand=?,theKCMin=?,theKCMax=?,theZK=?,theCD='',thePH='',theCS1=?,theCS2=?,theCS3=? "
+                                 "Where ID=?"),
+                  {in.category, in.name, in.unit, n.purchase, in.remark, py, in.code, n.sales, in.spec,
+                   Sql::money(n.stockMin), Sql::money(n.stockMax), discount, in.custom1, in.custom2, in.custom3, id});
+        guard.commit();
+        return SaveResult::done({}, id);
+    }
+    if (Sql::exists(QStringLiteral("select ID from SShop Where (theName=?) AND (theStand=?) AND (theUnit=?) AND (theType=?) "
+                                   "AND (theCD='') AND (thePH='') AND (theNum=?) AND (theDel='否')"),
+                    {in.name, in.spec, in.unit, in.category, in.code}))
+        return SaveResult::refused(FieldText::existsMessage(QStringLiteral("同一商品信息")));
+    Sql::exec(QStringLiteral("Insert InTo SShop(theType,theName,theUnit,theJH,Remark,thePY,theState,theNum,theDate,theXS,theDel,"
+                             "theStand,theCB,theKCMin,theKCMax,theZK,theCD,thePH,MName,theCS1,theCS2,theCS3) "
+                             "Values(?,?,?,?,?,?,'启用',?,?,?,'否',?,?,?,?,?,'','','',?,?,?)"),
+              {in.category, in.name, in.unit, n.purchase, in.remark, py, in.code, myWorkDate, n.sales, in.spec,
+               Sql::money(n.purchase), Sql::money(n.stockMin), Sql::money(n.stockMax), discount, in.custom1,
+               in.custom2, in.custom3});
+    const int newId = Sql::scalar(QStringLiteral("select ID from SShop order by ID desc") + Sql::limit1()).toInt();
+    guard.commit();
+    return SaveResult::done(QStringLiteral("恭喜！恭喜！ 商品信息 保存成功！"), newId);
+}
+
+QString GoodsService::newCode() { return TfrmDM::NewSPNum(); }
+
+void GoodsService::setState(int id, const QString &state) { TfrmDM::myState(QStringLiteral("SShop"), state, id); }
+
+bool GoodsService::hasStock(int id) { return Sql::exists(QStringLiteral("select ID from UKC where SID=?"), {id}); }
+
+void GoodsService::remove(int id) { Sql::exec(QStringLiteral("update SShop Set theDel='是' where ID=?"), {id}); }
+
+QString GoodsService::customCaption(int n)
+{
+    const QString &c = n == 1 ? myCS1 : n == 2 ? myCS2 : myCS3;
+    return c.isEmpty() ? QStringLiteral("自定义%1").arg(n) : c;
+}
+
+QString GoodsService::listStatement(const QString &where)
+{
+    return QStringLiteral("select theNum as 商品编码,theType as 商品分类,theName as 商品名称,theStand as 规格型号,"
+                          "theCS1 AS %1,theCS2 AS %2,theCS3 AS %3,theUnit as 单位,theJH as 采购单价,theXS as 销售单价,"
+                          "theZK as 销售折扣, Remark as 备注,theKCMin as 最低库存,theKCMax as 最高库存,theState as 状态,"
+                          "ID,thePY  from SShop Where (theDel='否') %4 order by theType,theName,theUnit")
+        .arg(quotedAlias(customCaption(1)), quotedAlias(customCaption(2)), quotedAlias(customCaption(3)), where);
+}
+
+SaveResult GoodsService::setDiscount(int id, const QString &discount)
+{
+    int zk = 0;
+    SaveResult r = CategoryService::checkDiscount(discount, &zk);
+    if (!r.ok)
+        return r;
+    Sql::exec(QStringLiteral("UPDATE SShop SET theZK=? WHERE (ID=?)"), {zk, id});
+    return SaveResult::done(CategoryService::discountSaved());
+}
+
+SaveResult GoodsService::setPinyin(int id, const QString &codeText)
+{
+    const QString code = FieldText::cut(codeText, PinyinMax);
+    if (code.isEmpty())
+        return SaveResult::refused(FieldText::emptyMessage(QStringLiteral("拼音码")), QStringLiteral("thePY"));
+    Sql::exec(QStringLiteral("Update SShop Set thePY=? Where ID=?"), {code, id});
+    return SaveResult::done(QStringLiteral("恭喜！恭喜！ 商品名称拼音码 保存成功！"));
+}

@@ -1,0 +1,49 @@
+#pragma once
+// Goods (SShop): save from the entry and quick-add dialogs, state switch, soft delete and
+// the list statement. Goods are never removed: deletion marks theDel.
+#include "masterdata/save_result.h"
+
+#include <QString>
+
+struct GoodsInput
+{
+    QString code;       // 16
+    QString category;   // SType name, may be empty
+    QString name;       // 50
+    QString spec;       // 20
+    QString custom1, custom2, custom3;  // 20 each
+    QString unit;       // 10
+    QString purchase;   // 采购单价, text as typed
+    QString sales;      // 销售单价
+    QString remark;     // 100
+    QString stockMin;   // 最低库存
+    QString stockMax;   // 最高库存
+};
+
+class GoodsService
+{
+public:
+    static constexpr int CodeMax = 16, NameMax = 50, SpecMax = 20, CustomMax = 20, UnitMax = 10,
+                         NumberMax = 10, RemarkMax = 100;
+
+    // id 0: a new item, refused when a live item with the same code, name, spec, unit and
+    // category exists; the result carries the new key. Otherwise the item to update: the
+    // discount is reset to the category's, cost, state and creation date are kept.
+    static SaveResult save(int id, const GoodsInput &input);
+
+    static QString newCode();                      // a fresh goods code for the working date
+    static void setState(int id, const QString &state);
+    static bool hasStock(int id);                  // rows in UKC, whatever their quantity
+    static void remove(int id);                    // soft delete
+    // One item's sales discount (one to three digits).
+    static SaveResult setDiscount(int id, const QString &discount);
+    // A hand-made pinyin code, stored as typed (at most 50); the next save of the item
+    // computes it from the name again.
+    static SaveResult setPinyin(int id, const QString &code);
+    static constexpr int PinyinMax = 50;
+
+    // The list with the custom field captions as column titles.
+    static QString listStatement(const QString &where);
+    // Column titles of the three custom fields as the list shows them.
+    static QString customCaption(int n);
+};

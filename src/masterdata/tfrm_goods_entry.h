@@ -1,0 +1,57 @@
+#pragma once
+// The goods card shared by the goods entry dialog and the quick-add dialog: the group of
+// fields in their tab order, laid out by whether stock alarms are on (the two stock
+// fields are shown only then), and the buttons "保存" and "退出".
+#include "masterdata/goods_service.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TfrmGoodsEntry : public QDialog
+{
+    Q_OBJECT
+public:
+    QLineEdit *codeEdit() const { return m_code; }
+    QComboBox *categoryCombo() const { return m_category; }
+    QLineEdit *nameEdit() const { return m_name; }
+    QLineEdit *specEdit() const { return m_spec; }
+    QLineEdit *customEdit(int n) const { return m_custom[n - 1]; }
+    QLabel *customLabel(int n) const { return m_customLabel[n - 1]; }
+    QLineEdit *unitEdit() const { return m_unit; }
+    QLineEdit *purchaseEdit() const { return m_purchase; }
+    QLineEdit *salesEdit() const { return m_sales; }
+    QLineEdit *remarkEdit() const { return m_remark; }
+    QLineEdit *stockMinEdit() const { return m_stockMin; }
+    QLineEdit *stockMaxEdit() const { return m_stockMax; }
+    QGroupBox *group() const { return m_group; }
+    QPushButton *saveButton() const { return m_save; }
+    QPushButton *closeButton() const { return m_close; }
+
+protected:
+    explicit TfrmGoodsEntry(QWidget *parent);
+
+    GoodsInput input() const;
+    // Shows a refused save and focuses the field at fault.
+    void showRefusal(const SaveResult &r);
+    // Captions of the custom fields from the shop settings, followed by "：".
+    void setCustomCaptions();
+    // Geometry by the stock alarm setting; checkBoxTop receives where check boxes go.
+    int layOut();
+    virtual void mySave() = 0;
+
+private:
+    QLineEdit *addField(const QString &caption, int row, int col, int maxLength, bool wide = false,
+                        QLabel **label = nullptr);
+
+    QGroupBox *m_group;
+    QLineEdit *m_code, *m_name, *m_spec, *m_custom[3], *m_unit, *m_purchase, *m_sales, *m_remark,
+        *m_stockMin, *m_stockMax;
+    QLabel *m_customLabel[3], *m_stockMinLabel, *m_stockMaxLabel;
+    QComboBox *m_category;
+    QPushButton *m_save, *m_close;
+};

@@ -1,0 +1,174 @@
+#include "masterdata/tfrm_shop_m.h"
+#include "masterdata/goods_service.h"
+#include "masterdata/register_service.h"
+#include "masterdata/tfrm_shop_in.h"
+#include "masterdata/tfrm_shop_py.h"
+#include "masterdata/tfrm_szk.h"
+#include "posting/num_text.h"
+#include "storage/db_error.h"
+#include "storage/globals.h"
+#include "ui/db_com.h"
+#include "ui/like_pattern.h"
+#include "ui/message_layer.h"
+#include "ui/result_grid.h"
+#include "ui/search_panel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+QString contains(const QString &column)
+{
+    return QStringLiteral(" AND (%1)").arg(LikePattern::contains(column));
+}
+
+template <class Dialog> void runModal(Dialog *dlg)
+{
+    if (!dlg)
+        return;
+    dlg->exec();
+    delete dlg;
+}
+} // namespace
+
+TfrmShop_M::TfrmShop_M(QWidget *parent) : ListWindow(QStringLiteral("商品管理"), parent)
+{
+    ResultModel::setNumberFormatter(numText);
+    setFooterCaption(QStringLiteral("商品数量："));
+    SearchPanel *s = search();
+    m_code = s->addText(QStringLiteral("商品编码"), contains(QStringLiteral("theNum")), SearchPanel::Contains,
+                        GoodsService::CodeMax);
+    m_category = s->addCombo(QStringLiteral("商品分类"), QStringLiteral(" AND (theType=?)"), [this](QComboBox *c) {
+        try {
+            DBComSType(c);
+        } catch (const DbError &e) {
+            showError(e.text());
+        }
+    });
+    m_name = s->addText(QStringLiteral("商品名称"),
+                        QStringLiteral(" AND (%1 OR %2)")
+                            .arg(LikePattern::contains(QStringLiteral("theName")),
+                                 LikePattern::contains(QStringLiteral("thePY"))),
+                        SearchPanel::Contains, GoodsService::NameMax);
+    m_spec = s->addText(QStringLiteral("规格型号"), contains(QStringLiteral("theStand")), SearchPanel::Contains,
+                        GoodsService::SpecMax);
+    m_unit = s->addText(QStringLiteral("单        位"), contains(QStringLiteral("theUnit")), SearchPanel::Contains,
+                        GoodsService::UnitMax);
+    m_remark = s->addText(QStringLiteral("备        注"), contains(QStringLiteral("Remark")), SearchPanel::Contains,
+                          GoodsService::RemarkMax);
+    s->setBuildOrder({m_category, m_name, m_code, m_spec, m_unit, m_remark});
+
+    m_hideJH = new QCheckBox(QStringLiteral("隐藏采购单价 （Alt 加 A 健）&A"), this);
+    addOption(m_hideJH);
+    connect(m_hideJH, &QCheckBox::clicked, this, &ListWindow::query);
+
+    QMenu *menu = popupMenu();
+    m_start = menu->addAction(QStringLiteral("启用 &Q"));
+    m_stop = menu->addAction(QStringLiteral("停用 &T"));
+    menu->addSeparator();
+    m_edit = menu->addAction(QStringLiteral("修改 &M"));
+    m_pinyin = menu->addAction(QStringLiteral("拼音码修改 &P"));
+    m_discount = menu->addAction(QStringLiteral("修改销售折扣 &Z"));
+    menu->addSeparator();
+    m_delete = menu->addAction(QStringLiteral("删除 &D"));
+    connect(m_start, &QAction::triggered, this, [this] { mySetState(QStringLiteral("启用")); });
+    connect(m_stop, &QAction::triggered, this, [this] { mySetState(QStringLiteral("停用")); });
+    connect(m_edit, &QAction::triggered, this, [this] { runModal(createEditor()); });
+    connect(grid(), &ResultGrid::rowActivated, this, [this] { runModal(createEditor()); });
+    connect(m_pinyin, &QAction::triggered, this, [this] { runModal(createPinyinDialog()); });
+    connect(m_discount, &QAction::triggered, this, [this] { runModal(createDiscountDialog()); });
+    connect(m_delete, &QAction::triggered, this, &TfrmShop_M::myDelete);
+}
+
+QString TfrmShop_M::statement(const QString &where) const { return GoodsService::listStatement(where); }
+
+void TfrmShop_M::arrangeColumns()
+{
+    ResultGrid *g = grid();
+    const struct
+    {
+        QString field;
+        int width;
+    } widths[] = {{QStringLiteral("商品分类"), 100}, {QStringLiteral("商品名称"), 200},
+                  {QStringLiteral("规格型号"), 80},  {GoodsService::customCaption(1), 80},
+                  {GoodsService::customCaption(2), 80}, {GoodsService::customCaption(3), 80},
+                  {QStringLiteral("单位"), 60},      {QStringLiteral("采购单价"), 80},
+                  {QStringLiteral("销售单价"), 80},  {QStringLiteral("销售折扣"), 60},
+                  {QStringLiteral("备注"), 120},     {QStringLiteral("最低库存"), 60},
+                  {QStringLiteral("最高库存"), 60}};
+    for (const auto &w : widths)
+        g->setColumnWidthOf(w.field, w.width);
+    g->setColumnHiddenOf(QStringLiteral("ID"));
+    g->setColumnHiddenOf(QStringLiteral("thePY"));
+    const bool alarms = myTX == QLatin1String("True");
+    g->setColumnHiddenOf(QStringLiteral("最低库存"), !alarms);
+    g->setColumnHiddenOf(QStringLiteral("最高库存"), !alarms);
+    g->setColumnHiddenOf(QStringLiteral("采购单价"), m_hideJH->isChecked());
+}
+
+bool TfrmShop_M::hasCurrent() const { return grid()->hasRows() && grid()->currentRowIndex() >= 0; }
+
+void TfrmShop_M::mySetState(const QString &state)
+{
+    if (!hasCurrent())
+        return;
+    try {
+        GoodsService::setState(grid()->current(QStringLiteral("ID")).toInt(), state);
+    } catch (const DbError &e) {
+        showError(e.text());
+    }
+    Ref();
+}
+
+TfrmShop_In *TfrmShop_M::createEditor()
+{
+    if (myM == QStringLiteral("否") || !hasCurrent())
+        return nullptr;
+    auto *dlg = new TfrmShop_In(this);
+    dlg->setupEdit(grid()->current(QStringLiteral("ID")).toInt());
+    connect(dlg, &TfrmShop_In::saved, this, &ListWindow::Ref);
+    return dlg;
+}
+
+TfrmShop_PY *TfrmShop_M::createPinyinDialog()
+{
+    if (myM == QStringLiteral("否") || !hasCurrent())
+        return nullptr;
+    auto *dlg = new TfrmShop_PY(this);
+    dlg->setupFor(grid()->current(QStringLiteral("ID")).toInt());
+    connect(dlg, &TfrmShop_PY::saved, this, &ListWindow::Ref);
+    return dlg;
+}
+
+TfrmSZK *TfrmShop_M::createDiscountDialog()
+{
+    if (myM == QStringLiteral("否") || !hasCurrent())
+        return nullptr;
+    auto *dlg = new TfrmSZK(this);
+    dlg->mode = QStringLiteral("商品");
+    dlg->category = grid()->current(QStringLiteral("商品分类")).toString();
+    dlg->rowId = grid()->current(QStringLiteral("ID")).toInt();
+    dlg->discountEdit()->setText(grid()->currentText(QStringLiteral("销售折扣")));
+    connect(dlg, &TfrmSZK::saved, this, &ListWindow::Ref);
+    return dlg;
+}
+
+void TfrmShop_M::myDelete()
+{
+    if (myD == QStringLiteral("否") || !hasCurrent())
+        return;
+    const int id = grid()->current(QStringLiteral("ID")).toInt();
+    try {
+        if (GoodsService::hasStock(id))
+            Msg::show(this, QStringLiteral("该商品有库存，请谨慎删除！"));
+        if (!Msg::question(this, RegisterService::deleteQuestion(), QStringLiteral("删除"), true))
+            return;
+        GoodsService::remove(id);
+    } catch (const DbError &e) {
+        showError(e.text());
+    }
+    Ref();
+}
