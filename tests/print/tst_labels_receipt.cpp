@@ -106,6 +106,18 @@ private slots:
         QVERIFY(!pdfText(m_target->outputs().last().file).contains("桔子"));
     }
 
+    // A long name is cut to one line; the barcode keeps its room and still reads.
+    void longNameKeepsBarcode()
+    {
+        Sql::exec("update SShop set theName=?, theStand=? where ID=?",
+                  {QString("特别长的商品名称").repeated(6), QString("规格").repeated(20), m_goods[0]});
+        QVERIFY(TfrmDMPrint::PrintTM(" AND (ID = ?)", {m_goods[0]}));
+        const QString pdf = m_target->outputs().last().file;
+        QCOMPARE(pdfPages(pdf), 1);
+        QVERIFY(pdfText(pdf).contains("名称：特别长的商品名称"));
+        QCOMPARE(decodePage(pdf, 1), QString("2403050001"));
+    }
+
     // Code 39 as zint encodes it: narrow 1, wide 2 modules, 13 modules per character with its gap.
     void code39Ratio()
     {

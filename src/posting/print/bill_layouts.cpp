@@ -460,6 +460,8 @@ ReportLayout labels(const QString &condition, const QVariantList &values)
                                cell(QStringLiteral("单位："), text(g, "theUnit"))}));
         label.rows.append(row({cell(QStringLiteral("规格："), text(g, "theStand")),
                                cell(QStringLiteral("单价："), PrintFormat::fixed2(g.value("theXS")))}));
+        for (ReportRow &r : label.rows)
+            r.oneLine = true;   // a long name must not push the barcode off the label
         label.barcode = text(g, "theNum");
         l.labels.append(label);
     }

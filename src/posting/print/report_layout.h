@@ -30,6 +30,7 @@ struct ReportRow
     double fontPt = 0;    // 0: the layout's body size
     bool bold = false;
     double spaceBefore = 0;   // mm of blank above the row
+    bool oneLine = false;     // cut a text that does not fit with "…" instead of wrapping
 };
 
 struct ReportColumn

@@ -162,7 +162,7 @@ double ReportRenderer::rowHeight(const ReportRow &row, const Metrics &m) const
     const QFontMetricsF fm(f, m.device);
     const QList<double> widths = cellWidths(row, m.width, m.mmX);
     double h = fm.height();
-    for (int i = 0; i < row.cells.size(); ++i) {
+    for (int i = 0; i < row.cells.size() && !row.oneLine; ++i) {
         const ReportCell &c = row.cells.at(i);
         if (!c.text.isEmpty())
             h = qMax(h, textHeight(c.text, f, m.device, qMax(1.0, widths.at(i) - 2 * m.padX)));
@@ -182,8 +182,16 @@ void ReportRenderer::drawRow(QPainter &p, const ReportRow &row, double y, double
         const QRectF cell(x, y, widths.at(i), h);
         if (row.boxed)
             p.drawRect(cell);
-        if (!c.text.isEmpty())
-            p.drawText(cell.adjusted(m.padX, m.padY, -m.padX, -m.padY), c.text, cellOption(c.align));
+        const QRectF inner = cell.adjusted(m.padX, m.padY, -m.padX, -m.padY);
+        if (c.text.isEmpty()) {
+        } else if (row.oneLine) {
+            const QFontMetricsF fm(p.font(), m.device);
+            QString t = c.text;
+            t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            p.drawText(inner, int(c.align) | Qt::TextSingleLine, fm.elidedText(t, Qt::ElideRight, inner.width()));
+        } else {
+            p.drawText(inner, c.text, cellOption(c.align));
+        }
         x += widths.at(i);
     }
 }
