@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -37,7 +38,13 @@ ListWindow::ListWindow(const QString &caption, QWidget *parent)
     main->addWidget(m_footer);
 
     connect(m_queryButton, &QPushButton::clicked, this, &ListWindow::query);
-    connect(m_closeButton, &QPushButton::clicked, this, &QWidget::close);
+    // Inside the main window the frame is closed, which closes and frees this window too.
+    connect(m_closeButton, &QPushButton::clicked, this, [this] {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
     resize(1000, 600);
 }
 
