@@ -289,6 +289,41 @@ private slots:
         QCOMPARE(all.count("付款金额："), 1);
     }
 
+    // Two line tables over several pages: each page that continues a table repeats its
+    // headings; each table's caption and totals come once.
+    void assemblyOverPages()
+    {
+        const qint64 out = addGoods("2403050011", "出库件", 2);
+        const qint64 in = addGoods("2403050012", "入库件", 3);
+        insert("insert into UCZ(theNum,theDate,myDate,theDel,DName,WName,UName,IName) values(?,?,?,'否',?,?,?,?)",
+               {"CZ240305-0002", "2024-03-05", "2024-03-05", "商品仓库", "商品仓库", "掌柜", "系统管理员"});
+        for (int i = 1; i <= 60; ++i) {
+            addLine("UCZ_O_List", "CZ240305-0002", out, 2, 1, 2, i);
+            addLine("UCZ_I_List", "CZ240305-0002", in, 3, 1, 3, i);
+        }
+        QVERIFY(TfrmDMPrint::PrintCZ("CZ240305-0002"));
+        const QString file = m_target->outputs().last().file;
+        const int pages = pdfPages(file);
+        QVERIFY(pages >= 3);
+        int outRows = 0, inRows = 0;
+        for (int p = 1; p <= pages; ++p) {
+            const QString page = pdfText(file, p);
+            QVERIFY(page.contains(kShop + "商品拆装单"));
+            QVERIFY(page.contains("单号：CZ240305-0002"));
+            if (page.contains("出库件") || page.contains("入库件"))
+                QVERIFY2(page.contains("商品名称"), qPrintable(page));
+            outRows += page.count("出库件");
+            inRows += page.count("入库件");
+        }
+        QCOMPARE(outRows, 60);
+        QCOMPARE(inRows, 60);
+        const QString all = pdfText(file);
+        QCOMPARE(all.count("出库商品"), 1);
+        QCOMPARE(all.count("入库商品"), 1);
+        QVERIFY(all.contains(QRegularExpression("合计\\s+60\\s+120\\.00")));
+        QVERIFY(all.contains(QRegularExpression("合计\\s+60\\s+180\\.00")));
+    }
+
     // A bill number that does not exist prints the frame with empty fields, no error.
     void missingBill_data()
     {
