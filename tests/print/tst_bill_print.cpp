@@ -388,10 +388,10 @@ private slots:
         QVERIFY2(!rows.isEmpty(), qPrintable(fonts));
         QVERIFY2(fonts.contains("LiberationSans") || fonts.contains("Arial"), qPrintable(fonts));
         QVERIFY2(fonts.contains("CJK"), qPrintable(fonts));
-        for (const QString &r : rows)   // columns: name type encoding emb sub uni ...
-            QVERIFY2(r.split(' ', Qt::SkipEmptyParts).value(r.split(' ', Qt::SkipEmptyParts).size() - 5) == "yes"
-                         || r.contains(" yes "),
-                     qPrintable(fonts));
+        for (const QString &r : rows) {   // columns end with: emb sub uni object ID
+            const QStringList cols = r.split(' ', Qt::SkipEmptyParts);
+            QVERIFY2(cols.size() >= 5 && cols.at(cols.size() - 5) == "yes", qPrintable(fonts));
+        }
     }
 };
 
