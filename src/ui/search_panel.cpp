@@ -32,7 +32,7 @@ QLineEdit *SearchPanel::addText(const QString &caption, const QString &fragment,
     edit->setMaxLength(maxLength);
     connect(edit, &QLineEdit::textChanged, box, [box] { box->setChecked(true); });
     place(box, edit);
-    m_entries.append({box, edit, fragment, match});
+    m_entries.append({box, edit, fragment, match, {}});
     return edit;
 }
 
@@ -45,8 +45,18 @@ QComboBox *SearchPanel::addCombo(const QString &caption, const QString &fragment
         filler(combo);
     connect(combo, &QComboBox::activated, box, [box] { box->setChecked(true); });
     place(box, combo);
-    m_entries.append({box, combo, fragment, Exact});
+    m_entries.append({box, combo, fragment, Exact, {}});
     return combo;
+}
+
+QCheckBox *SearchPanel::addCustom(const QString &caption, QWidget *input, const QString &fragment,
+                                  const std::function<QVariantList()> &values)
+{
+    auto *box = new QCheckBox(caption, this);
+    input->setParent(this);
+    place(box, input);
+    m_entries.append({box, input, fragment, Exact, values});
+    return box;
 }
 
 QCheckBox *SearchPanel::checkFor(const QWidget *input) const
@@ -85,6 +95,11 @@ void SearchPanel::build(QString &where, QVariantList &values) const
     for (const Entry &e : m_entries) {
         if (!e.box->isChecked())
             continue;
+        if (e.values) {
+            where += e.fragment;
+            values += e.values();
+            continue;
+        }
         const QString text = inputText(e);
         const QVariant bound = e.match == Contains ? LikePattern::value(text) : text;
         where += e.fragment;

@@ -26,6 +26,12 @@ public:
     QComboBox *addCombo(const QString &caption, const QString &fragment,
                         const std::function<void(QComboBox *)> &filler);
 
+    // Any other input (a date range, a spin box, ...): the fragment's placeholders are bound,
+    // in order, to what values() returns. The caller ticks the returned box when the input
+    // changes (connect its change signal to QCheckBox::setChecked(true)).
+    QCheckBox *addCustom(const QString &caption, QWidget *input, const QString &fragment,
+                         const std::function<QVariantList()> &values);
+
     QCheckBox *checkFor(const QWidget *input) const;   // nullptr when unknown
     // When the conditions go in another order than the inputs are shown: the inputs in
     // the order their conditions are appended (inputs not named keep their place after).
@@ -40,6 +46,7 @@ private:
         QWidget *input;
         QString fragment;
         Match match;
+        std::function<QVariantList()> values;   // custom inputs only
     };
     void place(QCheckBox *box, QWidget *input);
     QString inputText(const Entry &e) const;

@@ -50,6 +50,9 @@ void TestListScheme::filterFollowsBuildOrder()
     QLineEdit *name = panel.addText("名称", " AND (theName LIKE ? OR thePY LIKE ?)");
     QComboBox *type = panel.addCombo("类型", " AND (theType = ?)", [](QComboBox *c) { c->addItems({"甲", "乙"}); });
     QLineEdit *code = panel.addText("编码", " AND (theNum = ?)", SearchPanel::Exact);
+    auto *from = new QLineEdit("2024-03-01");
+    QCheckBox *dates = panel.addCustom("日期", from, " AND (theDate BETWEEN ? AND ?)",
+                                       [from] { return QVariantList{from->text(), QStringLiteral("2024-03-31")}; });
     panel.setBuildOrder({code, type});
 
     QString where;
@@ -66,9 +69,11 @@ void TestListScheme::filterFollowsBuildOrder()
     QVERIFY(!panel.checkFor(type)->isChecked());   // only a user's choice ticks it
     panel.checkFor(type)->setChecked(true);
     panel.checkFor(name)->setChecked(true);
+    dates->setChecked(true);
     panel.build(where, values);
-    QCOMPARE(where, QStringLiteral(" AND (theNum = ?) AND (theType = ?) AND (theName LIKE ? OR thePY LIKE ?)"));
-    QCOMPARE(values, (QVariantList{"A1", "乙", "%x%", "%x%"}));
+    QCOMPARE(where, QStringLiteral(" AND (theNum = ?) AND (theType = ?) AND (theName LIKE ? OR thePY LIKE ?)"
+                                   " AND (theDate BETWEEN ? AND ?)"));
+    QCOMPARE(values, (QVariantList{"A1", "乙", "%x%", "%x%", "2024-03-01", "2024-03-31"}));
 }
 
 void TestListScheme::sortsNumbersByValue()
