@@ -1,0 +1,24 @@
+#pragma once
+// One line of a bill as an entry window holds it: every value is the text shown in the
+// line grid. `row` is the grid row (1 to 99) the line stands in.
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+struct EntryLine
+{
+    int row = 0;
+    qint64 goodsId = 0;       // SShop.ID; 0: the row has no goods
+    QString code;             // SShop.theNum
+    QString name;
+    QString spec;
+    QString unit;
+    QString price;
+    QString discount;         // percent; sales lines only
+    QString quantity;
+    QString amount;
+    QString remark;
+    QString purchasePrice;    // sales lines: the goods' purchase price when the line was filled
+};
+
+using EntryLines = QList<EntryLine>;

@@ -1,0 +1,159 @@
+#include "bills/entry/sales_issue_service.h"
+#include "bills/entry/entry_numbers.h"
+#include "bills/entry/entry_save_support.h"
+#include "posting/num_text.h"
+#include "posting/tfrm_dm.h"
+#include "storage/globals.h"
+#include "storage/sql.h"
+#include "storage/transaction_guard.h"
+
+namespace {
+
+const QString kYes = QStringLiteral("是");
+const QString kNo = QStringLiteral("否");
+
+// Unit cost of a line at the time of sale: the cost of the goods' stock row in the
+// warehouse, else the purchase price the line carries, else 0.
+double lineCost(const QString &ware, const EntryLine &l)
+{
+    QSqlQuery q = Sql::exec(QStringLiteral("SELECT theCB FROM UKC WHERE (WName = ?) AND (SID = ?) ORDER BY ID"),
+                            {ware, l.goodsId});
+    if (q.next())
+        return q.value(0).toDouble();
+    return EntrySave::value(l.purchasePrice);
+}
+
+} // namespace
+
+EntryCheck SalesIssueService::check(const EntryBill &bill)
+{
+    if (bill.unitId == 0)
+        return EntryCheck::fail(QStringLiteral("客户名称不能为空！ 请在单位名称处 按回车 选择 单位名称！"), QStringLiteral("unit"));
+    if (bill.ware.isEmpty())
+        return EntryCheck::fail(QStringLiteral("请选择 仓库名称！"), QStringLiteral("ware"));
+    if (bill.handler.isEmpty())
+        return EntryCheck::fail(QStringLiteral("请选择 经手人！"), QStringLiteral("handler"));
+    const EntryLines lines = EntrySave::goodsLines(bill);
+    if (lines.isEmpty())
+        return EntryCheck::fail(QStringLiteral("商品信息 不能为空！ 请重新选择！"), QStringLiteral("grid"));
+    EntryCheck c = EntryNumbers::checkLines(lines, {5, 6, 7, 8});
+    if (!c.ok())
+        return c;
+    if (!myFKC) {
+        // Each line against the stock on its own: the lookups keep one line per goods.
+        for (const EntryLine &l : lines) {
+            if (TfrmDM::myRetKC(bill.ware, l.goodsId) - EntrySave::value(l.quantity) < 0)
+                return EntryCheck::fail(QStringLiteral("商品 ") + l.code + QLatin1Char(' ') + l.name
+                                            + QStringLiteral(" 库存不足，不能出库！"),
+                                        QStringLiteral("grid"), l.row, 7);
+        }
+    }
+    if (bill.paid.isEmpty())
+        return EntryCheck::fail(QStringLiteral("收款金额 不能为空，请录入 收款金额！"), QStringLiteral("paid"));
+    c = EntryNumbers::checkBox(bill.paid, QStringLiteral("收款金额"), QStringLiteral("paid"));
+    if (!c.ok())
+        return c;
+    if (EntrySave::money(bill).outstanding < 0)
+        return EntryCheck::fail(QStringLiteral("实收金额 不能大于 合计金额，请重新录入 实收金额！"), QStringLiteral("paid"));
+    if (bill.method.isEmpty())
+        return EntryCheck::fail(QStringLiteral("请选择 收款方式！"), QStringLiteral("method"));
+    if (bill.person.isEmpty())
+        return EntryCheck::fail(QStringLiteral("请选择 收款人！"), QStringLiteral("person"));
+    return EntryCheck::pass();
+}
+
+QString SalesIssueService::save(const EntryBill &bill, EntryCheck *refusal)
+{
+    TransactionGuard guard;   // the stock read by the check and the postings in one go
+    EntryCheck c = check(bill);
+    if (c.ok() && !bill.editNum.isEmpty()
+        && !Sql::exists(QStringLiteral("select ID from UXS Where (theNum=?) AND (theYC='是') AND (theDel<>'是')"),
+                        {bill.editNum}))
+        c = EntryCheck::fail(QStringLiteral("销售出库单 %1 不是可以修改的预存单据！").arg(bill.editNum), QString());
+    if (!c.ok()) {
+        if (refusal)
+            *refusal = c;
+        return {};
+    }
+    const bool posted = !bill.preStore;
+    const QString yc = bill.preStore ? kYes : kNo;
+    const EntrySave::Money m = EntrySave::money(bill);
+    const QString dx = TfrmDM::NumToChar(m.total);
+
+    const QString num = bill.editNum.isEmpty()
+                            ? TfrmDM::NewDJNum(QStringLiteral("UXS"), QStringLiteral("XS"), QStringLiteral("-"))
+                            : bill.editNum;
+    if (bill.editNum.isEmpty()) {
+        TfrmDM::mySQL(QStringLiteral("Insert Into UXS(theDate,theNum,UID,theDel,theHJ,theSJ,theYS,AName,WName,UName,"
+                                     "IName,Remark,theCount,theDX,MName,myDate,theYC) "
+                                     "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                      {myWorkDate, num, bill.unitId, kNo, m.total, m.paid, m.outstanding, bill.method, bill.ware,
+                       bill.handler, myUserName, bill.remark, m.quantity, dx, bill.unitName, bill.billDate, yc});
+    } else {
+        TfrmDM::mySQL(QStringLiteral("Delete from UXS_List Where (theNum = ?)"), {num});
+        TfrmDM::mySQL(QStringLiteral("UPDate UXS Set UID=?,theHJ=?,theSJ=?,theYS=?,AName=?,WName=?,UName=?,IName=?,"
+                                     "Remark=?,theCount=?,theDX=?,MName=?,myDate=?,theYC=? Where (theNum = ?)"),
+                      {bill.unitId, m.total, m.paid, m.outstanding, bill.method, bill.ware, bill.handler, myUserName,
+                       bill.remark, m.quantity, dx, bill.unitName, bill.billDate, yc, num});
+    }
+
+    int bh = 0;
+    for (const EntryLine &l : EntrySave::goodsLines(bill)) {
+        const double price = EntrySave::value(l.price);
+        const double quantity = EntrySave::value(l.quantity);
+        TfrmDM::mySQL(QStringLiteral("insert into UXS_List(theNum,SID,thePrice,theCount,theSum,theJJ,Remark,theBH,theZK) "
+                                     "Values(?,?,?,?,?,?,?,?,?)"),
+                      {num, l.goodsId, price, quantity, EntrySave::value(l.amount), lineCost(bill.ware, l), l.remark,
+                       ++bh, EntrySave::value(l.discount)});
+        if (posted) {
+            TfrmDM::KC_Do(bill.ware, l.goodsId, quantity);
+            TfrmDM::SaveSList(QStringLiteral("销售出库"), num, bill.ware, l.goodsId, 0, quantity, price);
+        }
+        if (myXS)
+            TfrmDM::mySQL(QStringLiteral("Update SShop Set theXS=? Where ID=?"), {price, l.goodsId});
+    }
+
+    if (posted) {
+        if (m.paid != 0)
+            TfrmDM::mySQL(QStringLiteral("Insert Into UXS_SK(theNum, theMoney, AName, theSKR, SKDate, Remark) "
+                                         "Values (?, ?, ?, ?, ?, '')"),
+                          {num, Sql::money(m.paid), bill.method, bill.person, myWorkDate});
+        if (m.outstanding != 0)
+            TfrmDM::YS_Up(bill.unitId, m.outstanding);
+        if (m.paid != 0)
+            TfrmDM::SaveList(QStringLiteral("销售出库录入"), num, m.paid, 0, bill.method, bill.person, myUserName);
+    }
+    guard.commit();
+    return num;
+}
+
+bool SalesIssueService::load(const QString &billNum, EntryBill *bill)
+{
+    QSqlQuery h = Sql::exec(QStringLiteral("select myDate as 销售日期,theNum as 单号,theName as 客户名称,thePro as 联系人,"
+                                           "thePho as 联系电话,theAdd as 地址,WName as 仓库名称,AName as 收款方式,"
+                                           "UName as 经手人,UXS.Remark as 备注,UID from UXS INNER JOIN SUnits "
+                                           "ON UXS.UID=SUnits.ID Where (UXS.theDel='否') AND (theNum=?)"),
+                            {billNum});
+    if (!h.next())
+        return false;
+    EntryBill b;
+    b.editNum = billNum;
+    b.unitId = h.value(QStringLiteral("UID")).toLongLong();
+    b.unitName = h.value(QStringLiteral("客户名称")).toString();
+    b.contact = h.value(QStringLiteral("联系人")).toString();
+    b.phone = h.value(QStringLiteral("联系电话")).toString();
+    b.address = h.value(QStringLiteral("地址")).toString();
+    b.billDate = h.value(QStringLiteral("销售日期")).toString();
+    b.ware = h.value(QStringLiteral("仓库名称")).toString();
+    b.handler = h.value(QStringLiteral("经手人")).toString();
+    b.method = h.value(QStringLiteral("收款方式")).toString();
+    b.remark = h.value(QStringLiteral("备注")).toString();
+    b.lines = EntrySave::readLines(
+        QStringLiteral("select SShop.theNum as 商品编码,theName as 商品名称,theStand as 规格型号,theUnit as 单位,"
+                       "thePrice as 单价,UXS_List.theZK as 折扣,theCount as 数量,theSum as 金额,UXS_List.Remark as 备注,"
+                       "UXS_List.SID as SID from UXS_List INNER JOIN SShop ON UXS_List.SID = SShop.ID "
+                       "where UXS_List.theNum=? order by UXS_List.theBH"),
+        billNum);
+    *bill = b;
+    return true;
+}

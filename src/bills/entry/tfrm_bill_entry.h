@@ -1,0 +1,129 @@
+#pragma once
+// What the goods bill entry windows with a trading unit and money on the spot share: the
+// unit boxes with their lookup, the bill date, warehouse and handler, the line grid with
+// the goods lookup, the totals, the paid / received amount, the save with its checks,
+// pre-store and re-edit, and the price history. A window states its captions, its grid
+// layout, its mode tag and the service that checks, saves, loads and prints its bills.
+#include "bills/entry/entry_bill.h"
+#include "bills/entry/entry_check.h"
+#include "bills/entry/goods_pick_target.h"
+#include "bills/entry/unit_pick_target.h"
+#include "masterdata/new_shop_target.h"
+#include "masterdata/new_units_target.h"
+#include "ui/bill_grid.h"
+
+#include <QDialog>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+class TfrmBillEntry : public QDialog,
+                      public GoodsPickTarget,
+                      public UnitPickTarget,
+                      public NewUnitsTarget,
+                      public NewShopTarget
+{
+    Q_OBJECT
+public:
+    struct Config
+    {
+        QString modeTag;          // "jh", "xs"
+        QString caption;          // window caption
+        QString infoGroup;        // "采购信息"
+        QString moneyGroup;       // "付款信息"
+        QString unitLabel;        // "供  应  商："
+        QString unitHint;         // "录入单位名称的拼音首字母，按回车或双击..."
+        QString dateLabel;        // "采购日期："
+        QString paidLabel;        // "付款金额："
+        QString methodLabel;      // "付款方式："
+        QString personLabel;      // "付  款  人："
+        QString preStoreHint;     // hint of "预存"
+        QString historyKind;      // "CG", "XS"
+        QString historyNoUnit;    // message when "历史单价" finds no unit
+        QString historyNoGoods;   // message when the line has no goods
+        BillGrid::Layout grid;
+    };
+
+    // Opens the goods quick-add for this window (mode tag and typed code); the dialog
+    // hands the new goods back through acceptNewShop(). Set by the goods windows.
+    using NewShopOpener = std::function<void(TfrmBillEntry *window, const QString &modeTag, const QString &code)>;
+    static void setNewShopOpener(NewShopOpener opener);
+
+    // ---- What the lookups and quick-adds fill, and what tests drive -------------------
+    QLineEdit *Edit1;                  // unit name
+    QLineEdit *Edit7;                  // contact
+    QLineEdit *Edit8;                  // phone
+    QLineEdit *Edit9;                  // address
+    QString Lab_Units;                 // unit key
+    QDateEdit *DateTimePicker1;        // bill date
+    QComboBox *DBLookupComboBox1;      // payment / receipt method
+    QComboBox *DBLookupComboBox2;      // warehouse
+    QComboBox *DBLookupComboBox3;      // handler
+    QComboBox *DBLookupComboBox4;      // payer / payee
+    QLineEdit *Edit2;                  // total amount (read-only)
+    QLineEdit *Edit3;                  // paid / received now
+    QLineEdit *Edit4;                  // outstanding (hidden)
+    QLineEdit *Edit5;                  // remark
+    QLineEdit *Edit6;                  // total quantity (read-only)
+    QString Lab_Count;                 // total quantity saved with the bill
+    QCheckBox *CheckBox1;              // "连续新增"
+    QCheckBox *CheckBox2;              // "预存"
+    BillGrid *StringGrid1;
+    QPushButton *BitBtn1;              // "保存"
+    QPushButton *BitBtn2;              // "退出"
+
+    QString EditNum;                   // the pre-stored bill to re-edit; set before showing
+    std::function<void()> onReEditSaved;   // the management list's Ref after a re-edit
+
+    void myNew();
+    void myOne();
+    void myFindUnits();
+    void myFindSP();
+    void mySumMoney();
+    void Edit3Change();
+    void L1Click();                    // "历史单价 &L"
+    void BitBtn1Click();               // "保存"
+
+    EntryBill currentBill() const;     // the window's contents as the save reads them
+    const Config &config() const { return m_config; }
+
+    // GoodsPickTarget, UnitPickTarget, NewUnitsTarget, NewShopTarget
+    BillGrid *pickGrid(const QString &modeTag) override;
+    qint64 pickUnitId() const override;
+    void pickDone(const QString &modeTag) override;
+    void acceptUnit(const QString &modeTag, const UnitPick &unit) override;
+    void acceptNewUnit(const QString &modeTag, const NewUnit &unit) override;
+    void acceptNewShop(const QString &modeTag, const NewShop &goods) override;
+
+protected:
+    TfrmBillEntry(const Config &config, QWidget *parent);
+
+    // The bill kind's service: checks and saves (number, or empty with the refusal),
+    // reads a pre-stored bill, prints a saved one.
+    virtual QString saveBill(const EntryBill &bill, EntryCheck *refusal) = 0;
+    virtual bool loadBill(const QString &billNum, EntryBill *bill) = 0;
+    virtual void printBill(const QString &billNum) = 0;
+    // Called when a pre-stored bill has been loaded (windows hide their own extras).
+    virtual void reEditLoaded() {}
+
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    QHBoxLayout *checkRow() const { return m_checkRow; }
+    void focusField(const EntryCheck &check);
+
+private:
+    void FormShow();
+    void fillLine(int line, const EntryLine &l);
+
+    Config m_config;
+    QHBoxLayout *m_checkRow = nullptr;
+    bool m_shown = false;
+};

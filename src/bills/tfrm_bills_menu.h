@@ -1,0 +1,4 @@
+#pragma once
+// Registers the bill windows with the main menu: "N6" purchase receipt entry, "N26" sales
+// issue entry (both dialogs).
+void registerBillWindows();

@@ -1,0 +1,360 @@
+#include "ui/bill_grid.h"
+#include "posting/num_text.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStyledItemDelegate>
+
+// The cell editor: filters typed characters by the column's rule, hands Enter to the grid
+// after the text is committed, and runs the grid's key-release rules while typing.
+class BillGridDelegate : public QStyledItemDelegate
+{
+public:
+    explicit BillGridDelegate(BillGrid *grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *editor = qobject_cast<QLineEdit *>(object);
+        if (!editor)
+            return QStyledItemDelegate::eventFilter(object, event);
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                emit commitData(editor);
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                m_grid->enterPressed();
+                return true;
+            }
+            const QString t = key->text();
+            if (!t.isEmpty() && t.at(0).isPrint()
+                && !m_grid->accepts(m_grid->currentLine(), m_grid->currentColumn(), t.at(0)))
+                return true;
+        } else if (event->type() == QEvent::KeyRelease) {
+            m_grid->editorKeyReleased(editor);
+            return false;
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    BillGrid *m_grid;
+};
+
+BillGrid::Layout BillGrid::Layout::nineColumns()
+{
+    Layout l;
+    l.columns = {{QStringLiteral("序号"), 30, Keys::Fixed},      {QStringLiteral("商品编码"), 100, Keys::Code},
+                 {QStringLiteral("商品名称"), 160, Keys::ReadOnly}, {QStringLiteral("规格型号"), 80, Keys::ReadOnly},
+                 {QStringLiteral("单位"), 60, Keys::ReadOnly},     {QStringLiteral("单价"), 80, Keys::Decimal},
+                 {QStringLiteral("数量"), 60, Keys::Decimal},      {QStringLiteral("金额"), 100, Keys::ReadOnly},
+                 {QStringLiteral("备注"), 90, Keys::Any},          {QStringLiteral("ID"), 0, Keys::Hidden}};
+    l.keyColumn = 9;
+    l.priceColumn = 5;
+    l.quantityColumn = 6;
+    l.amountColumn = 7;
+    l.zeroWhenEmpty = {5, 6};
+    l.enterPath = {1, 5, 6};
+    return l;
+}
+
+BillGrid::Layout BillGrid::Layout::tenColumnsWithDiscount()
+{
+    Layout l;
+    l.columns = {{QStringLiteral("序号"), 30, Keys::Fixed},      {QStringLiteral("商品编码"), 100, Keys::Code},
+                 {QStringLiteral("商品名称"), 160, Keys::ReadOnly}, {QStringLiteral("规格型号"), 80, Keys::ReadOnly},
+                 {QStringLiteral("单位"), 60, Keys::ReadOnly},     {QStringLiteral("单价"), 60, Keys::Decimal},
+                 {QStringLiteral("折扣"), 40, Keys::Integer},      {QStringLiteral("数量"), 60, Keys::Decimal},
+                 {QStringLiteral("金额"), 80, Keys::ReadOnly},     {QStringLiteral("备注"), 90, Keys::Any},
+                 {QStringLiteral("ID"), 0, Keys::Hidden},          {QStringLiteral("theJH"), 0, Keys::Hidden}};
+    l.keyColumn = 10;
+    l.priceColumn = 5;
+    l.discountColumn = 6;
+    l.quantityColumn = 7;
+    l.amountColumn = 8;
+    l.zeroWhenEmpty = {5, 6};
+    l.enterPath = {1, 5, 6, 7};
+    return l;
+}
+
+BillGrid::BillGrid(const Layout &layout, QWidget *parent)
+    : QTableWidget(kLines, layout.columns.size(), parent), m_layout(layout)
+{
+    setItemDelegate(new BillGridDelegate(this));
+    setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setToolTip(QStringLiteral("亲，鼠标右键 有惊喜哟！"));
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(qMax(18, fontMetrics().height() + 4));
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionsClickable(false);
+
+    QStringList titles;
+    for (int c = 0; c < m_layout.columns.size(); ++c) {
+        const Column &col = m_layout.columns.at(c);
+        titles.append(col.title);
+        if (col.keys == Keys::Hidden)
+            setColumnHidden(c, true);
+        else
+            setColumnWidth(c, col.width);
+    }
+    setHorizontalHeaderLabels(titles);
+
+    for (int r = 0; r < kLines; ++r) {
+        for (int c = 0; c < m_layout.columns.size(); ++c) {
+            auto *item = new QTableWidgetItem;
+            const Keys k = m_layout.columns.at(c).keys;
+            Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (k == Keys::Code || k == Keys::Decimal || k == Keys::Integer || k == Keys::Any)
+                f |= Qt::ItemIsEditable;
+            item->setFlags(f);
+            if (k == Keys::Fixed)
+                item->setBackground(palette().button());
+            setItem(r, c, item);
+        }
+        numberLine(r + 1);
+    }
+    setCurrent(1, m_layout.codeColumn);
+
+    // The numbering column cannot be chosen: a click there lands on the code.
+    connect(this, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
+        if (row >= 0 && column == 0)
+            setCurrentCell(row, m_layout.codeColumn);
+    });
+    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int, int) { emit lookupRequested(); });
+
+    if (m_layout.popupMenu) {
+        m_menu = new QMenu(this);
+        if (m_layout.historyItem) {
+            m_history = m_menu->addAction(QStringLiteral("历史单价 &L"));
+            m_menu->addSeparator();
+            connect(m_history, &QAction::triggered, this, &BillGrid::historyRequested);
+        }
+        m_deleteLine = m_menu->addAction(QStringLiteral("删除本行 &D"));
+        m_deleteAll = m_menu->addAction(QStringLiteral("全部删除 &A"));
+        connect(m_deleteLine, &QAction::triggered, this, [this] {
+            clearLine(currentLine());
+            emit linesChanged();
+        });
+        connect(m_deleteAll, &QAction::triggered, this, [this] {
+            clearAll();
+            emit linesChanged();
+        });
+    }
+}
+
+void BillGrid::numberLine(int line)
+{
+    item(line - 1, 0)->setText(QStringLiteral("@ ") + QString::number(line));
+}
+
+QString BillGrid::text(int line, int column) const
+{
+    if (line < 1 || line > kLines || column < 0 || column >= columnCount())
+        return {};
+    const QTableWidgetItem *i = item(line - 1, column);
+    return i ? i->text() : QString();
+}
+
+void BillGrid::setText(int line, int column, const QString &text)
+{
+    if (line < 1 || line > kLines || column < 0 || column >= columnCount())
+        return;
+    item(line - 1, column)->setText(text);
+}
+
+void BillGrid::setLine(int line, const QMap<int, QString> &cells)
+{
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it)
+        setText(line, it.key(), it.value());
+}
+
+bool BillGrid::hasGoods(int line) const
+{
+    return !text(line, m_layout.keyColumn).isEmpty();
+}
+
+QList<qint64> BillGrid::goodsKeys() const
+{
+    QList<qint64> keys;
+    for (int l = 1; l <= kLines; ++l)
+        if (hasGoods(l))
+            keys.append(text(l, m_layout.keyColumn).toLongLong());
+    return keys;
+}
+
+int BillGrid::lineOfGoods(qint64 goodsId) const
+{
+    const QString key = QString::number(goodsId);
+    for (int l = 1; l <= kLines; ++l)
+        if (text(l, m_layout.keyColumn) == key)
+            return l;
+    return 0;
+}
+
+int BillGrid::currentLine() const
+{
+    return currentRow() + 1;
+}
+
+void BillGrid::setCurrent(int line, int column)
+{
+    if (line < 1 || line > kLines)
+        return;
+    setCurrentCell(line - 1, column);
+}
+
+void BillGrid::clearLine(int line)
+{
+    if (line < 1 || line > kLines)
+        return;
+    for (int c = 1; c < columnCount(); ++c)
+        setText(line, c, QString());
+}
+
+void BillGrid::clearAll()
+{
+    for (int l = 1; l <= kLines; ++l) {
+        numberLine(l);
+        clearLine(l);
+    }
+}
+
+bool BillGrid::accepts(int line, int column, QChar c) const
+{
+    if (column < 0 || column >= m_layout.columns.size())
+        return false;
+    const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    switch (m_layout.columns.at(column).keys) {
+    case Keys::Code:
+        return !hasGoods(line);
+    case Keys::Decimal:
+        return digit || c == QLatin1Char('.');
+    case Keys::Integer:
+        return digit;
+    case Keys::Any:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void BillGrid::recomputeAmount(int line)
+{
+    const Layout &l = m_layout;
+    const QString p = text(line, l.priceColumn), q = text(line, l.quantityColumn);
+    const QString d = l.discountColumn >= 0 ? text(line, l.discountColumn) : QStringLiteral("100");
+    if (p.isEmpty() || q.isEmpty() || d.isEmpty() || !hasGoods(line))
+        return;
+    double price = 0, quantity = 0, discount = 0;
+    // A cell that is not a number yet keeps the amount as it was; the save names it.
+    if (!parseNumber(p, &price) || !parseNumber(q, &quantity) || !parseNumber(d, &discount))
+        return;
+    const double amount = l.discountColumn >= 0 ? price * discount * quantity / 100 : price * quantity;
+    setText(line, l.amountColumn, numText(amount));
+}
+
+void BillGrid::applyKeyRelease(int line)
+{
+    if (line < 1 || line > kLines)
+        return;
+    if (hasGoods(line)) {
+        for (int c : m_layout.zeroWhenEmpty)
+            if (text(line, c).isEmpty())
+                setText(line, c, QStringLiteral("0"));
+    }
+    if (text(line, m_layout.codeColumn).isEmpty()) {
+        for (int c = 2; c < columnCount(); ++c)
+            if (!text(line, c).isEmpty())
+                setText(line, c, QString());
+    }
+    recomputeAmount(line);
+    emit linesChanged();
+}
+
+void BillGrid::editorKeyReleased(QLineEdit *editor)
+{
+    if (!currentIndex().isValid())
+        return;
+    const int line = currentLine();
+    const int column = currentColumn();
+    setText(line, column, editor->text());
+    applyKeyRelease(line);
+    // A rule may have rewritten the cell being typed in ("" -> "0"): show it selected, so
+    // that the next key replaces it.
+    const QString now = text(line, column);
+    if (now != editor->text()) {
+        editor->setText(now);
+        editor->selectAll();
+    }
+}
+
+void BillGrid::enterPressed()
+{
+    emit lookupRequested();
+    const int line = currentLine();
+    const int column = currentColumn();
+    if (!hasGoods(line))
+        return;
+    const int i = m_layout.enterPath.indexOf(column);
+    if (i < 0)
+        return;
+    if (i + 1 < m_layout.enterPath.size())
+        setCurrent(line, m_layout.enterPath.at(i + 1));
+    else if (line < kLines)
+        setCurrent(line + 1, m_layout.enterPath.first());
+}
+
+void BillGrid::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        enterPressed();
+        event->accept();
+        return;
+    }
+    const QString t = event->text();
+    if (!t.isEmpty() && t.at(0).isPrint() && !accepts(currentLine(), currentColumn(), t.at(0))) {
+        event->accept();
+        return;
+    }
+    // Backspace opens the cell for editing and goes to it, unless the cell takes no keys.
+    if (event->key() == Qt::Key_Backspace && state() != QAbstractItemView::EditingState) {
+        const Keys k = m_layout.columns.value(currentColumn()).keys;
+        event->accept();
+        if (k == Keys::Fixed || k == Keys::ReadOnly || k == Keys::Hidden)
+            return;
+        if (edit(currentIndex(), QAbstractItemView::AllEditTriggers, event))
+            if (QWidget *editor = indexWidget(currentIndex()))
+                QCoreApplication::sendEvent(editor, event);
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}
+
+void BillGrid::keyReleaseEvent(QKeyEvent *event)
+{
+    QTableWidget::keyReleaseEvent(event);
+    // The key that opened an editor is released over the grid.
+    if (auto *editor = qobject_cast<QLineEdit *>(indexWidget(currentIndex())))
+        editorKeyReleased(editor);
+    else
+        applyKeyRelease(currentLine());
+}
+
+void BillGrid::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!m_menu) {
+        event->ignore();
+        return;
+    }
+    const QModelIndex at = indexAt(event->pos());
+    if (at.isValid() && at.column() > 0)
+        setCurrentIndex(at);
+    m_menu->exec(event->globalPos());
+}

@@ -1,0 +1,121 @@
+#pragma once
+// The line grid of every bill entry window: a title row and 99 bill lines, a fixed
+// numbering column "@ n", columns that stay hidden (the goods key and what the window
+// carries along), a key filter per column, Enter moving through the cells to be typed,
+// the rules run after each key release, and the pop-up menu "删除本行 &D" / "全部删除 &A"
+// (with "历史单价 &L" where the window offers it).
+//
+// Lines are addressed as the user sees them: row 1 to 99 (the title row is the header).
+// A line has goods exactly when its key column is not empty.
+#include <QList>
+#include <QString>
+#include <QTableWidget>
+
+class QAction;
+class QLineEdit;
+class QMenu;
+
+class BillGrid : public QTableWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kLines = 99;
+
+    // Which keys a column takes.
+    enum class Keys {
+        Fixed,     // the numbering column
+        ReadOnly,  // filled by the window only
+        Code,      // any key while the line has no goods; then only Backspace and Enter
+        Decimal,   // digits, "." and Backspace
+        Integer,   // digits and Backspace
+        Any,       // any key
+        Hidden,    // never shown
+    };
+
+    struct Column
+    {
+        QString title;
+        int width = 0;
+        Keys keys = Keys::ReadOnly;
+    };
+
+    struct Layout
+    {
+        QList<Column> columns;         // column 0 first, hidden columns last
+        int codeColumn = 1;
+        int keyColumn = 9;
+        int priceColumn = 5;
+        int discountColumn = -1;       // -1: no discount; amount = price × quantity
+        int quantityColumn = 6;
+        int amountColumn = 7;
+        QList<int> zeroWhenEmpty;      // cells set to "0" on key release when emptied
+        QList<int> enterPath;          // Enter on a line with goods moves along these columns,
+                                       // from the last one to the first of the next row
+        bool popupMenu = true;
+        bool historyItem = false;      // "历史单价 &L" at the top of the pop-up menu
+
+        // Purchase-side bills: 9 columns (code, name, spec, unit, price, quantity, amount,
+        // remark) and the goods key.
+        static Layout nineColumns();
+        // Sales issue: 10 columns with the discount after the price, then the goods key
+        // and the purchase price carried along.
+        static Layout tenColumnsWithDiscount();
+    };
+
+    explicit BillGrid(const Layout &layout, QWidget *parent = nullptr);
+
+    const Layout &layout() const { return m_layout; }
+
+    QString text(int line, int column) const;
+    void setText(int line, int column, const QString &text);
+    void setLine(int line, const QMap<int, QString> &cells);   // column -> text
+
+    bool hasGoods(int line) const;
+    QList<qint64> goodsKeys() const;          // keys of all lines with goods, in grid order
+    int lineOfGoods(qint64 goodsId) const;    // 0 when the goods is on no line
+
+    int currentLine() const;                   // 1..99
+    int currentColumnIndex() const { return currentColumn(); }
+    void setCurrent(int line, int column);
+
+    void clearLine(int line);                  // columns 1 to the last hidden one
+    void clearAll();                           // every line, numbering rewritten
+
+    // Recomputes a line's amount from price, discount and quantity when all are present.
+    void recomputeAmount(int line);
+    // The key-release rules on a line: emptied number cells become "0", an emptied code
+    // removes the line, the amount follows. Emits linesChanged().
+    void applyKeyRelease(int line);
+
+    QMenu *popup() const { return m_menu; }
+    QAction *historyAction() const { return m_history; }
+    QAction *deleteLineAction() const { return m_deleteLine; }
+    QAction *deleteAllAction() const { return m_deleteAll; }
+
+    // Whether a typed character is taken by the column on that line.
+    bool accepts(int line, int column, QChar c) const;
+
+signals:
+    // Enter in the grid (before the Enter move) and double-click: the window's goods lookup.
+    void lookupRequested();
+    // Lines changed by typing, deleting or the pop-up menu: the window recomputes totals.
+    void linesChanged();
+    void historyRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    friend class BillGridDelegate;
+    void enterPressed();
+    void editorKeyReleased(QLineEdit *editor);
+    void numberLine(int line);
+
+    Layout m_layout;
+    QMenu *m_menu = nullptr;
+    QAction *m_history = nullptr;
+    QAction *m_deleteLine = nullptr;
+    QAction *m_deleteAll = nullptr;
+};
