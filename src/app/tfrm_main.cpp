@@ -7,6 +7,7 @@
 #include "storage/menu_catalogue.h"
 #include "ui/background_mdi_area.h"
 #include "ui/message_layer.h"
+#include "ui/pictures.h"
 #include "ui/window_registry.h"
 
 #include <QApplication>
@@ -32,6 +33,7 @@ static void initResources() { Q_INIT_RESOURCE(resources); }   // icons live in a
 TfrmMain::TfrmMain(QWidget *parent) : QMainWindow(parent)
 {
     initResources();
+    QApplication::setWindowIcon(Pictures::appIcon());
     setWindowTitle(QStringLiteral("禾岚进销存软件"));
     setFont(QFont(QStringLiteral("Arial"), font().pointSize()));
     resize(1280, 720);
