@@ -1,4 +1,5 @@
 #include "masterdata/tfrm_shop_m.h"
+#include "posting/print/tfrm_dm_print.h"
 #include "masterdata/goods_service.h"
 #include "masterdata/register_service.h"
 #include "masterdata/tfrm_shop_in.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 
 namespace {
 QString contains(const QString &column)
@@ -69,6 +71,8 @@ TfrmShop_M::TfrmShop_M(QWidget *parent) : ListWindow(QStringLiteral("商品管�
     m_start = menu->addAction(QStringLiteral("启用 &Q"));
     m_stop = menu->addAction(QStringLiteral("停用 &T"));
     menu->addSeparator();
+    m_label = menu->addAction(QStringLiteral("条码 &C"));
+    menu->addSeparator();
     m_edit = menu->addAction(QStringLiteral("修改 &M"));
     m_pinyin = menu->addAction(QStringLiteral("拼音码修改 &P"));
     m_discount = menu->addAction(QStringLiteral("修改销售折扣 &Z"));
@@ -81,6 +85,13 @@ TfrmShop_M::TfrmShop_M(QWidget *parent) : ListWindow(QStringLiteral("商品管�
     connect(m_pinyin, &QAction::triggered, this, [this] { runModal(createPinyinDialog()); });
     connect(m_discount, &QAction::triggered, this, [this] { runModal(createDiscountDialog()); });
     connect(m_delete, &QAction::triggered, this, &TfrmShop_M::myDelete);
+    connect(m_label, &QAction::triggered, this, &TfrmShop_M::myPrintLabel);
+
+    // Labels for every listed goods item; usable once there is a list.
+    m_labels = addButton(QStringLiteral("条码"));
+    m_labels->setEnabled(false);
+    connect(this, &ListWindow::firstQueryDone, m_labels, [this] { m_labels->setEnabled(true); });
+    connect(m_labels, &QPushButton::clicked, this, [this] { TfrmDMPrint::PrintTM(Lab_where, Lab_whereValues, this); });
 }
 
 QString TfrmShop_M::statement(const QString &where) const { return GoodsService::listStatement(where); }
@@ -107,6 +118,13 @@ void TfrmShop_M::arrangeColumns()
     g->setColumnHiddenOf(QStringLiteral("最低库存"), !alarms);
     g->setColumnHiddenOf(QStringLiteral("最高库存"), !alarms);
     g->setColumnHiddenOf(QStringLiteral("采购单价"), m_hideJH->isChecked());
+}
+
+void TfrmShop_M::myPrintLabel()
+{
+    if (!hasCurrent())
+        return;
+    TfrmDMPrint::PrintTM(QStringLiteral(" AND (ID = ?)"), {grid()->current(QStringLiteral("ID")).toInt()}, this);
 }
 
 bool TfrmShop_M::hasCurrent() const { return grid()->hasRows() && grid()->currentRowIndex() >= 0; }

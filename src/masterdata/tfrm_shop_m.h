@@ -6,6 +6,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 class TfrmShop_In;
 class TfrmShop_PY;
 class TfrmSZK;
@@ -29,6 +30,8 @@ public:
     QAction *pinyinAction() const { return m_pinyin; }
     QAction *discountAction() const { return m_discount; }
     QAction *deleteAction() const { return m_delete; }
+    QAction *labelAction() const { return m_label; }
+    QPushButton *labelButton() const { return m_labels; }
 
     // The dialogs of the pop-up for the current row, or nullptr when there is no row or
     // the user may not modify; double-click and the pop-up items show them modally.
@@ -44,9 +47,11 @@ private:
     bool hasCurrent() const;
     void mySetState(const QString &state);
     void myDelete();
+    void myPrintLabel();   // "条码 &C": labels of the current goods item
 
     QLineEdit *m_code, *m_name, *m_spec, *m_unit, *m_remark;
     QComboBox *m_category;
     QCheckBox *m_hideJH;
-    QAction *m_start, *m_stop, *m_edit, *m_pinyin, *m_discount, *m_delete;
+    QAction *m_start, *m_stop, *m_label, *m_edit, *m_pinyin, *m_discount, *m_delete;
+    QPushButton *m_labels;
 };

@@ -7,6 +7,8 @@
 #include "masterdata/tfrm_shop_m.h"
 #include "masterdata/tfrm_shop_py.h"
 #include "masterdata/tfrm_szk.h"
+#include "posting/print/pdf_file_target.h"
+#include "posting/print/report_engine.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
 #include "support/test_db.h"
@@ -22,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
 
@@ -104,6 +107,7 @@ private slots:
     void listSearch();
     void listColumnsAndHidePurchasePrice();
     void listStopStart();
+    void labelsForListAndRow();
     void softDeleteWarnsAboutStock();
     void pinyinDialog();
     void goodsDiscountDialog();
@@ -416,7 +420,9 @@ void TestGoods::listColumnsAndHidePurchasePrice()
     QStringList items;
     for (QAction *a : w->popupMenu()->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(items, (QStringList{"启用 &Q", "停用 &T", "-", "修改 &M", "拼音码修改 &P", "修改销售折扣 &Z", "-", "删除 &D"}));
+    QCOMPARE(items, (QStringList{"启用 &Q", "停用 &T", "-", "条码 &C", "-", "修改 &M", "拼音码修改 &P", "修改销售折扣 &Z", "-",
+                                 "删除 &D"}));
+    QVERIFY(!w->labelButton()->isEnabled());
 
     // Clicking the box runs the query; the custom captions title their columns.
     QTest::mouseClick(w->hidePurchasePrice(), Qt::LeftButton);
@@ -432,6 +438,38 @@ void TestGoods::listColumnsAndHidePurchasePrice()
     myTX = "True";
     w->queryButton()->click();
     QVERIFY(!w->grid()->isColumnHiddenOf("最低库存"));
+}
+
+void TestGoods::labelsForListAndRow()
+{
+    TestDb db;
+    QTemporaryDir out;
+    PdfFileTarget target(out.path());
+    ReportEngine::setTarget(&target);
+    addGoods("C01", "可口可乐", "", "KKKL");
+    const int id = addGoods("C02", "百事可乐", "", "BSKL");
+    addGoods("P1", "水管", "", "SG");
+    const int gone = addGoods("C03", "可乐旧", "", "KLJ");
+    Sql::exec("update SShop set theDel='是' where ID=?", {gone});
+    auto w = shown<TfrmShop_M>();
+    w->nameFilter()->setText("可乐");
+    w->queryButton()->click();
+    QVERIFY(w->labelButton()->isEnabled());
+    w->labelButton()->click();                       // every listed item, deleted ones never
+    QVERIFY(w->grid()->selectRowWhere("ID", id));
+    w->labelAction()->trigger();                     // the current row only
+    ReportEngine::setTarget(nullptr);
+    QCOMPARE(target.outputs().size(), 2);
+    const auto barcodes = [](const ReportLayout &l) {
+        QStringList codes;
+        for (const ReportLabel &label : l.labels)
+            codes << label.barcode;
+        codes.sort();
+        return codes;
+    };
+    QCOMPARE(barcodes(target.outputs().at(0).layout), (QStringList{"C01", "C02"}));
+    QCOMPARE(barcodes(target.outputs().at(1).layout), QStringList{"C02"});
+    QVERIFY(Msg::history().isEmpty());
 }
 
 void TestGoods::listStopStart()
