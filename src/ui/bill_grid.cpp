@@ -101,6 +101,8 @@ BillGrid::BillGrid(const Layout &layout, QWidget *parent)
         titles.append(col.title);
         if (col.keys == Keys::Hidden)
             setColumnHidden(c, true);
+        else if (col.keys == Keys::Fixed)   // wide enough for "@ 99" in the font in use
+            setColumnWidth(c, qMax(col.width, fontMetrics().horizontalAdvance(QStringLiteral("@ 99")) + 12));
         else
             setColumnWidth(c, col.width);
     }
