@@ -6,6 +6,8 @@
 #include "bills/entry/tfrm_find_units.h"
 #include "bills/entry/tfrm_jh_in.h"
 #include "bills/entry/tfrm_lsdj.h"
+#include "masterdata/tfrm_new_shop.h"
+#include "masterdata/tfrm_new_units.h"
 #include "support/test_db.h"
 #include "ui/result_grid.h"
 
@@ -213,6 +215,44 @@ private slots:
         QTest::keyClick(s.w->Edit1, Qt::Key_Return);
         QCOMPARE(s.w->Lab_Units, QString::number(s.supplier));
         QCOMPARE(s.w->Edit9->text(), QStringLiteral("北京路1号"));
+    }
+
+    void quickAdds()
+    {
+        Scene s(false);
+        // An unknown supplier: the quick-add opens with the four boxes and fills them back.
+        s.w->Edit1->setText(QStringLiteral("新供应商"));
+        s.w->Edit7->setText(QStringLiteral("李四"));
+        onNextModal([](QWidget *w) {
+            auto *d = qobject_cast<TfrmNewUnits *>(w);
+            QVERIFY(d);
+            QCOMPARE(d->nameEdit()->text(), QStringLiteral("新供应商"));
+            QCOMPARE(d->contactEdit()->text(), QStringLiteral("李四"));
+            QTest::mouseClick(d->saveButton(), Qt::LeftButton);
+        });
+        QTest::keyClick(s.w->Edit1, Qt::Key_Return);
+        QCOMPARE(s.w->Lab_Units,
+                 TestDb::rows("select ID from SUnits where theName='新供应商' and theType='供应商'").value(0));
+        QCOMPARE(s.w->Edit7->text(), QStringLiteral("李四"));
+
+        // An unknown code: the goods quick-add with that code writes the new item into the line.
+        onNextModal([](QWidget *w) {
+            auto *d = qobject_cast<TfrmNewShop *>(w);
+            QVERIFY(d);
+            QCOMPARE(d->codeEdit()->text(), QStringLiteral("X9"));
+            d->nameEdit()->setText(QStringLiteral("新货"));
+            d->unitEdit()->setText(QStringLiteral("个"));
+            d->purchaseEdit()->setText(QStringLiteral("7"));
+            QTest::mouseClick(d->saveButton(), Qt::LeftButton);
+        });
+        s.typeCode(1, QStringLiteral("X9"));
+        BillGrid *g = s.grid();
+        QVERIFY(g->hasGoods(1));
+        QCOMPARE(g->text(1, 2), QStringLiteral("新货"));
+        QCOMPARE(g->text(1, 5), QStringLiteral("7"));
+        QCOMPARE(g->text(1, 6), QStringLiteral("1"));
+        QCOMPARE(g->text(1, 7), QStringLiteral("7"));
+        QCOMPARE(s.w->Edit2->text(), QStringLiteral("7"));
     }
 
     void checks_data()

@@ -4,6 +4,7 @@
 #include "bills/entry/tfrm_find_shop.h"
 #include "bills/entry/tfrm_find_units.h"
 #include "bills/entry/tfrm_lsdj.h"
+#include "masterdata/tfrm_new_shop.h"
 #include "masterdata/tfrm_new_units.h"
 #include "posting/num_text.h"
 #include "storage/db_error.h"
@@ -28,23 +29,12 @@
 
 namespace {
 
-TfrmBillEntry::NewShopOpener &newShopOpener()
-{
-    static TfrmBillEntry::NewShopOpener opener;
-    return opener;
-}
-
 void selectName(QComboBox *box, const QString &name)
 {
     box->setCurrentIndex(box->findText(name));
 }
 
 } // namespace
-
-void TfrmBillEntry::setNewShopOpener(NewShopOpener opener)
-{
-    newShopOpener() = std::move(opener);
-}
 
 TfrmBillEntry::TfrmBillEntry(const Config &config, QWidget *parent)
     : QDialog(parent), Edit1(new QLineEdit(this)), Edit7(new QLineEdit(this)), Edit8(new QLineEdit(this)),
@@ -263,8 +253,12 @@ void TfrmBillEntry::myFindSP()
         Msg::error(this, e.text());
         return;
     }
-    if (newShopOpener())
-        newShopOpener()(this, tag, typed);
+    // Nothing found: the goods quick-add, which writes the new item into this line.
+    TfrmNewShop add(this);
+    add.modeTag = tag;
+    add.target = this;
+    add.codeEdit()->setText(typed);
+    add.exec();
 }
 
 void TfrmBillEntry::mySumMoney()

@@ -51,11 +51,6 @@ public:
         BillGrid::Layout grid;
     };
 
-    // Opens the goods quick-add for this window (mode tag and typed code); the dialog
-    // hands the new goods back through acceptNewShop(). Set by the goods windows.
-    using NewShopOpener = std::function<void(TfrmBillEntry *window, const QString &modeTag, const QString &code)>;
-    static void setNewShopOpener(NewShopOpener opener);
-
     // ---- What the lookups and quick-adds fill, and what tests drive -------------------
     QLineEdit *Edit1;                  // unit name
     QLineEdit *Edit7;                  // contact
