@@ -3,6 +3,7 @@
 // signed-in user's defaults, a print target that records instead of printing, and the
 // hands of a user: typing into the line grid, pressing Enter, answering a modal dialog.
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -146,6 +147,9 @@ inline void onNextModal(std::function<void(QWidget *)> act)
             return;
         }
         act(w);
+        // A dialog the action left open would wait for ever: close it, the test fails after.
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+            d->reject();
     });
 }
 

@@ -157,14 +157,16 @@ private slots:
         s.typeCode(1, QStringLiteral("001"));
         QVERIFY(!s.grid()->hasGoods(1));
 
-        // Down and Enter pick the second row (ordered by category, name, unit).
+        // A double-click picks a row (ordered by category, name, unit: 李子, 梨, 苹果).
         onNextModal([](QWidget *w) {
             auto *d = qobject_cast<TfrmFindShop *>(w);
-            QTest::keyClick(d->grid(), Qt::Key_Down);
-            QTest::keyClick(d->grid(), Qt::Key_Return);
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+            const QRect second = d->grid()->visualRect(d->grid()->model()->index(1, 2));
+            QTest::mouseClick(d->grid()->viewport(), Qt::LeftButton, {}, second.center());
+            QTest::mouseDClick(d->grid()->viewport(), Qt::LeftButton, {}, second.center());
         });
         keyInGrid(s.grid(), Qt::Key_Return);
-        QVERIFY(s.grid()->hasGoods(1));
+        QCOMPARE(s.grid()->text(1, 9), QString::number(s.pear));
         QCOMPARE(s.grid()->currentLine(), 1);
 
         // The goods on the bill are left out of the next lookup; "全选" takes the rest.

@@ -275,6 +275,20 @@ private slots:
         QCOMPARE(s.printer.jobs.first().fileName, QStringLiteral("Print/xs.rf3"));
     }
 
+    void historyRefusals()
+    {
+        Scene s;
+        s.grid()->setCurrent(1, 1);
+        s.grid()->historyAction()->trigger();
+        QCOMPARE(Msg::lastText(), QStringLiteral("商品 不能为空！ 请在商品信息处 按回车 选择 商品！"));
+        s.typeCode(1, QStringLiteral("S001"));
+        s.w->Lab_Units.clear();
+        s.grid()->setCurrent(1, 1);
+        s.grid()->historyAction()->trigger();
+        QCOMPARE(Msg::lastText(), QStringLiteral("客户 不能为空！ 请在客户处 按回车 选择 客户！"));
+        QCOMPARE(QApplication::focusWidget(), s.w->Edit1);
+    }
+
     void menuItems()
     {
         WindowRegistry::clear();
