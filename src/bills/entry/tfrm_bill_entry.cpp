@@ -404,6 +404,16 @@ void TfrmBillEntry::showEvent(QShowEvent *event)
     }
 }
 
+void TfrmBillEntry::keyPressEvent(QKeyEvent *event)
+{
+    // Esc does not throw away a bill being keyed; "退出" closes the window.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
 void TfrmBillEntry::FormShow()
 {
     if (!EditNum.isEmpty()) {

@@ -109,6 +109,7 @@ protected:
     virtual void reEditLoaded() {}
 
     void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     QHBoxLayout *checkRow() const { return m_checkRow; }
