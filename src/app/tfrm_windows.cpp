@@ -1,7 +1,9 @@
 #include "app/tfrm_windows.h"
+#include "bills/tfrm_bills_menu.h"
 #include "masterdata/tfrm_masterdata_menu.h"
 
 void registerAllWindows()
 {
     registerMasterdataWindows();
+    registerBillWindows();
 }
