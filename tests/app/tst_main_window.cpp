@@ -1,4 +1,5 @@
 #include "app/tfrm_main.h"
+#include "app/tfrm_windows.h"
 #include "ui/background_mdi_area.h"
 #include "storage/database.h"
 #include "storage/globals.h"
@@ -79,6 +80,7 @@ private slots:
     void badDatabaseEndsStart_data();
     void badDatabaseEndsStart();
     void screenWidthRule();
+    void builtWindowsReachableByTheAdministrator();
 };
 
 void TestMainWindow::noRightsShowsOnlyExitAndHelp()
@@ -260,6 +262,20 @@ void TestMainWindow::screenWidthRule()
     QVERIFY(TfrmMain::startsMaximised(1366));
     QVERIFY(TfrmMain::startsMaximised(1024));
     QVERIFY(!TfrmMain::startsMaximised(1367));
+}
+
+void TestMainWindow::builtWindowsReachableByTheAdministrator()
+{
+    TestDb db;
+    registerAllWindows();
+    TfrmMain w;
+    w.applyRights(TestDb::rows("SELECT MNum FROM SLevel WHERE UID=1 ORDER BY MNum"));
+    QStringList shown;
+    for (int top = 0; top < 6; ++top)
+        for (QAction *a : w.topMenu(top)->actions())
+            if (a->isVisible() && !a->isSeparator())
+                shown << a->objectName();
+    QCOMPARE(shown, (QStringList{"N16", "N37", "Y1", "N8", "N6", "N26", "N13", "N28", "N15", "N19", "N20"}));
 }
 
 QTEST_MAIN(TestMainWindow)
