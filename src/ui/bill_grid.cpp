@@ -36,7 +36,10 @@ protected:
                 && !m_grid->accepts(m_grid->currentLine(), m_grid->currentColumn(), t.at(0)))
                 return true;
         } else if (event->type() == QEvent::KeyRelease) {
-            m_grid->editorKeyReleased(editor);
+            // The release of the Enter that closed the editor must not write its text into
+            // the cell Enter moved to.
+            if (m_grid->indexWidget(m_grid->currentIndex()) == editor)
+                m_grid->editorKeyReleased(editor);
             return false;
         }
         return QStyledItemDelegate::eventFilter(object, event);

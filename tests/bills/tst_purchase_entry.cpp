@@ -92,6 +92,7 @@ private slots:
         QCOMPARE(g->text(1, 9), QString::number(s.apple));
         QCOMPARE(g->currentLine(), 2);
         QCOMPARE(g->currentColumn(), 1);
+        QCOMPARE(g->text(2, 1), QString());
         QCOMPARE(s.w->Edit2->text(), QStringLiteral("2.5"));
         QCOMPARE(s.w->Edit3->text(), QStringLiteral("2.5"));
 
