@@ -1,6 +1,8 @@
 #include "bills/entry/entry_save_support.h"
 #include "bills/entry/entry_totals.h"
 #include "posting/num_text.h"
+#include "posting/tfrm_dm.h"
+#include "storage/globals.h"
 #include "storage/sql.h"
 
 #include <QSqlRecord>
@@ -33,6 +35,78 @@ Money money(const EntryBill &bill)
     if (qAbs(m.outstanding) < 1e-9)
         m.outstanding = 0;
     return m;
+}
+
+EntryCheck checkEditable(const HeaderTable &t, const EntryBill &bill)
+{
+    if (bill.editNum.isEmpty()
+        || Sql::exists(QStringLiteral("select ID from %1 Where (theNum=?) AND (theYC='是') AND (theDel<>'是')").arg(t.table),
+                       {bill.editNum}))
+        return EntryCheck::pass();
+    return EntryCheck::fail(QStringLiteral("%1 %2 不是可以修改的预存单据！").arg(t.billName, bill.editNum), QString());
+}
+
+QString writeHeader(const HeaderTable &t, const EntryBill &bill, const Money &m)
+{
+    const QString yes = QStringLiteral("是");
+    const QString no = QStringLiteral("否");
+    const QString yc = bill.preStore ? yes : no;
+    const QString dx = TfrmDM::NumToChar(m.total);
+    if (bill.editNum.isEmpty()) {
+        const QString num = TfrmDM::NewDJNum(t.table, t.numPrefix, QStringLiteral("-"));
+        TfrmDM::mySQL(QStringLiteral("Insert Into %1(theDate,theNum,UID,theDel,theHJ,theSJ,%2,AName,WName,UName,"
+                                     "IName,Remark,theCount,theDX,MName,myDate,theYC) "
+                                     "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                          .arg(t.table, t.balanceColumn),
+                      {myWorkDate, num, bill.unitId, no, m.total, m.paid, m.outstanding, bill.method, bill.ware,
+                       bill.handler, myUserName, bill.remark, m.quantity, dx, bill.unitName, bill.billDate, yc});
+        return num;
+    }
+    const QString num = bill.editNum;
+    TfrmDM::mySQL(QStringLiteral("Delete from %1 Where (theNum = ?)").arg(t.linesTable), {num});
+    TfrmDM::mySQL(QStringLiteral("UPDate %1 Set UID=?,theHJ=?,theSJ=?,%2=?,AName=?,WName=?,UName=?,IName=?,"
+                                 "Remark=?,theCount=?,theDX=?,MName=?,myDate=?,theYC=? Where (theNum = ?)")
+                      .arg(t.table, t.balanceColumn),
+                  {bill.unitId, m.total, m.paid, m.outstanding, bill.method, bill.ware, bill.handler, myUserName,
+                   bill.remark, m.quantity, dx, bill.unitName, bill.billDate, yc, num});
+    return num;
+}
+
+void postSettlement(const Settlement &s, const QString &billNum, const EntryBill &bill, const Money &m)
+{
+    if (m.paid != 0)
+        TfrmDM::mySQL(QStringLiteral("Insert Into %1(theNum, theMoney, AName, %2, %3, Remark) "
+                                     "Values (?, ?, ?, ?, ?, '')")
+                          .arg(s.table, s.personColumn, s.dateColumn),
+                      {billNum, Sql::money(m.paid), bill.method, bill.person, myWorkDate});
+    if (m.outstanding != 0)
+        s.balanceUp(bill.unitId, m.outstanding);
+    if (m.paid != 0)
+        TfrmDM::SaveList(s.flowType, billNum, s.moneyIn ? m.paid : 0, s.moneyIn ? 0 : m.paid, bill.method,
+                         bill.person, myUserName);
+}
+
+bool loadBill(const QString &headerStatement, const HeaderAliases &aliases, const QString &linesStatement,
+              const QString &billNum, EntryBill *bill)
+{
+    QSqlQuery h = Sql::exec(headerStatement, {billNum});
+    if (!h.next())
+        return false;
+    EntryBill b;
+    b.editNum = billNum;
+    b.unitId = h.value(QStringLiteral("UID")).toLongLong();
+    b.unitName = h.value(aliases.unit).toString();
+    b.contact = h.value(QStringLiteral("联系人")).toString();
+    b.phone = h.value(QStringLiteral("联系电话")).toString();
+    b.address = h.value(QStringLiteral("地址")).toString();
+    b.billDate = h.value(aliases.date).toString();
+    b.ware = h.value(QStringLiteral("仓库名称")).toString();
+    b.handler = h.value(QStringLiteral("经手人")).toString();
+    b.method = h.value(aliases.method).toString();
+    b.remark = h.value(QStringLiteral("备注")).toString();
+    b.lines = readLines(linesStatement, billNum);
+    *bill = b;
+    return true;
 }
 
 EntryLines readLines(const QString &statement, const QString &billNum)

@@ -1,7 +1,9 @@
 #pragma once
 // What the saves of the goods bills share: the lines that hold goods, the money figures
-// derived from the lines and the paid box, and reading a bill's lines back.
+// derived from the lines and the paid box, the header, the settlement on the spot, and
+// reading a bill back.
 #include "bills/entry/entry_bill.h"
+#include "bills/entry/entry_check.h"
 
 namespace EntrySave {
 
@@ -19,6 +21,51 @@ Money money(const EntryBill &bill);
 
 // A number text of a window as a value to bind; empty counts as 0.
 double value(const QString &text);
+
+// How a goods bill names its header table and the columns that differ between kinds.
+struct HeaderTable
+{
+    QString table;         // "UJH", "UXS"
+    QString linesTable;    // "UJH_List", "UXS_List"
+    QString numPrefix;     // bill number prefix: "CG", "XS"
+    QString balanceColumn; // what is left to settle: "theYF" (payable), "theYS" (receivable)
+    QString billName;      // "采购入库单", named when a re-edit is refused
+};
+
+// A re-edit (bill.editNum set) is allowed only for a pre-stored bill that is not deleted;
+// passes for a new bill.
+EntryCheck checkEditable(const HeaderTable &t, const EntryBill &bill);
+
+// Inside the caller's transaction: numbers a new bill and inserts its header, or rewrites
+// the header of the re-edited one and deletes its old lines. Returns the bill number.
+QString writeHeader(const HeaderTable &t, const EntryBill &bill, const Money &m);
+
+// The settlement on the spot of a final bill: the payment / receipt row, the unit's
+// payable / receivable balance and the fund-flow row.
+struct Settlement
+{
+    QString table;          // "UJH_FK", "UXS_SK"
+    QString personColumn;   // "theFKR", "theSKR"
+    QString dateColumn;     // "FKDate", "SKDate"
+    QString flowType;       // fund-flow type: "采购入库录入"
+    bool moneyIn = false;   // the fund-flow row books the amount as money in (else out)
+    void (*balanceUp)(qint64 unitId, double amount) = nullptr;   // TfrmDM::YF_Up, ...
+};
+void postSettlement(const Settlement &s, const QString &billNum, const EntryBill &bill, const Money &m);
+
+// Aliases of the header statement of a bill read back that differ between kinds; the others
+// are 联系人, 联系电话, 地址, 仓库名称, 经手人, 备注 and UID.
+struct HeaderAliases
+{
+    QString date;     // "采购日期"
+    QString unit;     // "供应商"
+    QString method;   // "付款方式"
+};
+
+// A pre-stored bill for re-editing: `headerStatement` and `linesStatement` (see readLines)
+// with the bill number bound. False when the header statement finds no row.
+bool loadBill(const QString &headerStatement, const HeaderAliases &aliases, const QString &linesStatement,
+              const QString &billNum, EntryBill *bill);
 
 // Lines of a bill read back for re-editing, ordered by their line number. `statement`
 // selects 商品编码, 商品名称, 规格型号, 单位, 单价, [折扣,] 数量, 金额, 备注, SID with the

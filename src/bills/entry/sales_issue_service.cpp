@@ -9,8 +9,12 @@
 
 namespace {
 
-const QString kYes = QStringLiteral("是");
-const QString kNo = QStringLiteral("否");
+const EntrySave::HeaderTable kHeader = {QStringLiteral("UXS"), QStringLiteral("UXS_List"), QStringLiteral("XS"),
+                                         QStringLiteral("theYS"), QStringLiteral("销售出库单")};
+const EntrySave::Settlement kSettlement = {QStringLiteral("UXS_SK"), QStringLiteral("theSKR"), QStringLiteral("SKDate"),
+                                           QStringLiteral("销售出库录入"), true, &TfrmDM::YS_Up};
+const EntrySave::HeaderAliases kLoadAliases = {QStringLiteral("销售日期"), QStringLiteral("客户名称"),
+                                               QStringLiteral("收款方式")};
 
 // Unit cost of a line at the time of sale: the cost of the goods' stock row in the
 // warehouse, else the purchase price the line carries, else 0.
@@ -66,36 +70,17 @@ QString SalesIssueService::save(const EntryBill &bill, EntryCheck *refusal)
 {
     TransactionGuard guard;   // the stock read by the check and the postings in one go
     EntryCheck c = check(bill);
-    if (c.ok() && !bill.editNum.isEmpty()
-        && !Sql::exists(QStringLiteral("select ID from UXS Where (theNum=?) AND (theYC='是') AND (theDel<>'是')"),
-                        {bill.editNum}))
-        c = EntryCheck::fail(QStringLiteral("销售出库单 %1 不是可以修改的预存单据！").arg(bill.editNum), QString());
+    if (c.ok())
+        c = EntrySave::checkEditable(kHeader, bill);
     if (!c.ok()) {
         if (refusal)
             *refusal = c;
         return {};
     }
     const bool posted = !bill.preStore;
-    const QString yc = bill.preStore ? kYes : kNo;
     const EntrySave::Money m = EntrySave::money(bill);
-    const QString dx = TfrmDM::NumToChar(m.total);
 
-    const QString num = bill.editNum.isEmpty()
-                            ? TfrmDM::NewDJNum(QStringLiteral("UXS"), QStringLiteral("XS"), QStringLiteral("-"))
-                            : bill.editNum;
-    if (bill.editNum.isEmpty()) {
-        TfrmDM::mySQL(QStringLiteral("Insert Into UXS(theDate,theNum,UID,theDel,theHJ,theSJ,theYS,AName,WName,UName,"
-                                     "IName,Remark,theCount,theDX,MName,myDate,theYC) "
-                                     "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                      {myWorkDate, num, bill.unitId, kNo, m.total, m.paid, m.outstanding, bill.method, bill.ware,
-                       bill.handler, myUserName, bill.remark, m.quantity, dx, bill.unitName, bill.billDate, yc});
-    } else {
-        TfrmDM::mySQL(QStringLiteral("Delete from UXS_List Where (theNum = ?)"), {num});
-        TfrmDM::mySQL(QStringLiteral("UPDate UXS Set UID=?,theHJ=?,theSJ=?,theYS=?,AName=?,WName=?,UName=?,IName=?,"
-                                     "Remark=?,theCount=?,theDX=?,MName=?,myDate=?,theYC=? Where (theNum = ?)"),
-                      {bill.unitId, m.total, m.paid, m.outstanding, bill.method, bill.ware, bill.handler, myUserName,
-                       bill.remark, m.quantity, dx, bill.unitName, bill.billDate, yc, num});
-    }
+    const QString num = EntrySave::writeHeader(kHeader, bill, m);
 
     int bh = 0;
     for (const EntryLine &l : EntrySave::goodsLines(bill)) {
@@ -113,47 +98,23 @@ QString SalesIssueService::save(const EntryBill &bill, EntryCheck *refusal)
             TfrmDM::mySQL(QStringLiteral("Update SShop Set theXS=? Where ID=?"), {price, l.goodsId});
     }
 
-    if (posted) {
-        if (m.paid != 0)
-            TfrmDM::mySQL(QStringLiteral("Insert Into UXS_SK(theNum, theMoney, AName, theSKR, SKDate, Remark) "
-                                         "Values (?, ?, ?, ?, ?, '')"),
-                          {num, Sql::money(m.paid), bill.method, bill.person, myWorkDate});
-        if (m.outstanding != 0)
-            TfrmDM::YS_Up(bill.unitId, m.outstanding);
-        if (m.paid != 0)
-            TfrmDM::SaveList(QStringLiteral("销售出库录入"), num, m.paid, 0, bill.method, bill.person, myUserName);
-    }
+    if (posted)
+        EntrySave::postSettlement(kSettlement, num, bill, m);
     guard.commit();
     return num;
 }
 
 bool SalesIssueService::load(const QString &billNum, EntryBill *bill)
 {
-    QSqlQuery h = Sql::exec(QStringLiteral("select myDate as 销售日期,theNum as 单号,theName as 客户名称,thePro as 联系人,"
-                                           "thePho as 联系电话,theAdd as 地址,WName as 仓库名称,AName as 收款方式,"
-                                           "UName as 经手人,UXS.Remark as 备注,UID from UXS INNER JOIN SUnits "
-                                           "ON UXS.UID=SUnits.ID Where (UXS.theDel='否') AND (theNum=?)"),
-                            {billNum});
-    if (!h.next())
-        return false;
-    EntryBill b;
-    b.editNum = billNum;
-    b.unitId = h.value(QStringLiteral("UID")).toLongLong();
-    b.unitName = h.value(QStringLiteral("客户名称")).toString();
-    b.contact = h.value(QStringLiteral("联系人")).toString();
-    b.phone = h.value(QStringLiteral("联系电话")).toString();
-    b.address = h.value(QStringLiteral("地址")).toString();
-    b.billDate = h.value(QStringLiteral("销售日期")).toString();
-    b.ware = h.value(QStringLiteral("仓库名称")).toString();
-    b.handler = h.value(QStringLiteral("经手人")).toString();
-    b.method = h.value(QStringLiteral("收款方式")).toString();
-    b.remark = h.value(QStringLiteral("备注")).toString();
-    b.lines = EntrySave::readLines(
+    return EntrySave::loadBill(
+        QStringLiteral("select myDate as 销售日期,theNum as 单号,theName as 客户名称,thePro as 联系人,"
+                       "thePho as 联系电话,theAdd as 地址,WName as 仓库名称,AName as 收款方式,"
+                       "UName as 经手人,UXS.Remark as 备注,UID from UXS INNER JOIN SUnits "
+                       "ON UXS.UID=SUnits.ID Where (UXS.theDel='否') AND (theNum=?)"),
+        kLoadAliases,
         QStringLiteral("select SShop.theNum as 商品编码,theName as 商品名称,theStand as 规格型号,theUnit as 单位,"
                        "thePrice as 单价,UXS_List.theZK as 折扣,theCount as 数量,theSum as 金额,UXS_List.Remark as 备注,"
                        "UXS_List.SID as SID from UXS_List INNER JOIN SShop ON UXS_List.SID = SShop.ID "
                        "where UXS_List.theNum=? order by UXS_List.theBH"),
-        billNum);
-    *bill = b;
-    return true;
+        billNum, bill);
 }
