@@ -3,13 +3,11 @@
 // The opener builds the query and shows the dialog only for several rows; a pick (Enter,
 // double-click) hands the current row to the opener.
 #include "bills/entry/lookup_modes.h"
+#include "ui/lookup_dialog.h"
 
-#include <QDialog>
-
-class ResultGrid;
 class UnitPickTarget;
 
-class TfrmFindUnits : public QDialog
+class TfrmFindUnits : public LookupDialog
 {
     Q_OBJECT
 public:
@@ -19,16 +17,10 @@ public:
     UnitPickTarget *target = nullptr;
 
     void open(const LookupStatement &statement);
-    int rowCount() const;
     UnitPick pick(int index) const;
 
-    ResultGrid *grid() const { return DBGrid1; }
-    void myLoad();
+    void myLoad() override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-private:
-    ResultGrid *DBGrid1;
+    void layoutColumns() override;
 };
