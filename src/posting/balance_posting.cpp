@@ -1,11 +1,13 @@
-#include "posting/balance_posting.h"
+// Payable and receivable balances of the trading units (SUnits) and the fund-flow log
+// (UList): the bodies of these TfrmDM routines, documented in tfrm_dm.h.
+#include "posting/tfrm_dm.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
 
-void BalancePosting::SaveList(const QString &type, const QString &billNum, double moneyIn,
-                              double moneyOut, const QString &method, const QString &person,
-                              const QString &enteredBy)
+void TfrmDM::SaveList(const QString &type, const QString &billNum, double moneyIn,
+                      double moneyOut, const QString &method, const QString &person,
+                      const QString &enteredBy)
 {
     Sql::exec(QStringLiteral("INSERT INTO UList (theDate, theType, theNum, theIn, theOut, MName,"
                              " UName, IName) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -30,7 +32,7 @@ void addBalance(const char *column, qint64 unitId, double delta)
 }
 } // namespace
 
-void BalancePosting::YF_Up(qint64 unitId, double amount) { addBalance("theYF", unitId, amount); }
-void BalancePosting::YF_Do(qint64 unitId, double amount) { addBalance("theYF", unitId, -amount); }
-void BalancePosting::YS_Up(qint64 unitId, double amount) { addBalance("theYS", unitId, amount); }
-void BalancePosting::YS_Do(qint64 unitId, double amount) { addBalance("theYS", unitId, -amount); }
+void TfrmDM::YF_Up(qint64 unitId, double amount) { addBalance("theYF", unitId, amount); }
+void TfrmDM::YF_Do(qint64 unitId, double amount) { addBalance("theYF", unitId, -amount); }
+void TfrmDM::YS_Up(qint64 unitId, double amount) { addBalance("theYS", unitId, amount); }
+void TfrmDM::YS_Do(qint64 unitId, double amount) { addBalance("theYS", unitId, -amount); }

@@ -1,5 +1,4 @@
 #include "posting/tfrm_dm.h"
-#include "posting/balance_posting.h"
 #include "posting/bill_numbering.h"
 #include "posting/costing.h"
 #include "posting/num_to_char.h"
@@ -30,17 +29,6 @@ void TfrmDM::SaveSList(const QString &type, const QString &billNum, const QStrin
 {
     StockPosting::SaveSList(type, billNum, ware, goodsId, quantityIn, quantityOut, price);
 }
-
-void TfrmDM::SaveList(const QString &type, const QString &billNum, double moneyIn, double moneyOut,
-                      const QString &method, const QString &person, const QString &enteredBy)
-{
-    BalancePosting::SaveList(type, billNum, moneyIn, moneyOut, method, person, enteredBy);
-}
-
-void TfrmDM::YF_Up(qint64 unitId, double amount) { BalancePosting::YF_Up(unitId, amount); }
-void TfrmDM::YF_Do(qint64 unitId, double amount) { BalancePosting::YF_Do(unitId, amount); }
-void TfrmDM::YS_Up(qint64 unitId, double amount) { BalancePosting::YS_Up(unitId, amount); }
-void TfrmDM::YS_Do(qint64 unitId, double amount) { BalancePosting::YS_Do(unitId, amount); }
 
 void TfrmDM::myState(const QString &table, const QString &state, qint64 id)
 {

@@ -12,7 +12,7 @@
 // Every routine throws DbError when a statement fails or an argument is refused.
 //
 // The bodies live in one file per concern: stock_posting.* (stock and goods ledger),
-// balance_posting.* (payables, receivables, fund-flow log), register_state.* (in use /
+// balance_posting.cpp (payables, receivables, fund-flow log), register_state.* (in use /
 // stopped), bill_numbering.* (bill numbers and goods codes), costing.* (cost price and
 // price recall) and num_to_char.* (amount in capitals).
 #include <QString>
