@@ -2,11 +2,11 @@
 #include "masterdata/category_service.h"
 #include "storage/db_error.h"
 #include "storage/globals.h"
+#include "ui/dialog_layout.h"
 #include "ui/message_layer.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,18 +21,10 @@ TfrmKCJJ::TfrmKCJJ(QWidget *parent)
     auto *form = new QFormLayout(m_group);
     form->addRow(QStringLiteral("最低库存："), m_lowest);
     form->addRow(QStringLiteral("最高库存："), m_highest);
-    auto *close = new QPushButton(QStringLiteral("退出"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_save);
-    buttons->addWidget(close);
     auto *main = new QVBoxLayout(this);
     main->addWidget(m_group);
-    main->addLayout(buttons);
-    m_save->setDefault(true);
-    close->setAutoDefault(false);
+    DialogLayout::addSaveExit(this, main, m_save);
     connect(m_save, &QPushButton::clicked, this, &TfrmKCJJ::mySave);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     resize(300, 140);
 }
 

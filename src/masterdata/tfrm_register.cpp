@@ -3,17 +3,16 @@
 #include "storage/db_error.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
+#include "ui/dialog_layout.h"
 #include "ui/message_layer.h"
 #include "ui/result_grid.h"
 
 #include <QAction>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TfrmRegister::TfrmRegister(const RegisterKind &kind, QWidget *parent)
     : QDialog(parent), m_kind(kind), m_service(kind), m_grid(new ResultGrid(this)),
@@ -32,16 +31,7 @@ TfrmRegister::TfrmRegister(const RegisterKind &kind, QWidget *parent)
     form->addRow(kind.nameCaption + QStringLiteral("："), m_name);
     form->addRow(QStringLiteral("备        注："), m_remark);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_new);
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_close);
-
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(m_grid, 1);
-    main->addWidget(m_group);
-    main->addLayout(buttons);
+    DialogLayout::registerLayout(this, m_grid, m_group, DialogLayout::buttonRow({m_new, m_save, m_close}));
 
     auto *menu = new QMenu(this);
     m_start = menu->addAction(QStringLiteral("启用 &Q"));

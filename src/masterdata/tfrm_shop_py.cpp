@@ -3,11 +3,11 @@
 #include "posting/num_text.h"
 #include "storage/db_error.h"
 #include "storage/sql.h"
+#include "ui/dialog_layout.h"
 #include "ui/message_layer.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -28,19 +28,11 @@ TfrmShop_PY::TfrmShop_PY(QWidget *parent)
     m_py->setMaxLength(GoodsService::PinyinMax);
     auto *pyForm = new QFormLayout;
     pyForm->addRow(QStringLiteral("拼音码："), m_py);
-    auto *close = new QPushButton(QStringLiteral("退出"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_save);
-    buttons->addWidget(close);
     auto *main = new QVBoxLayout(this);
     main->addWidget(card);
     main->addLayout(pyForm);
-    main->addLayout(buttons);
-    m_save->setDefault(true);
-    close->setAutoDefault(false);
+    DialogLayout::addSaveExit(this, main, m_save);
     connect(m_save, &QPushButton::clicked, this, &TfrmShop_PY::mySave);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     resize(340, 360);
 }
 

@@ -7,6 +7,7 @@
 #include "storage/db_error.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
+#include "ui/dialog_layout.h"
 #include "ui/message_layer.h"
 #include "ui/numeric_key_filter.h"
 #include "ui/result_grid.h"
@@ -14,11 +15,9 @@
 #include <QAction>
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 TfrmSType::TfrmSType(QWidget *parent)
     : QDialog(parent), m_grid(new ResultGrid(this)), m_name(new QLineEdit(this)),
@@ -40,15 +39,7 @@ TfrmSType::TfrmSType(QWidget *parent)
     form->addRow(QStringLiteral("商品分类："), m_name);
     form->addRow(QStringLiteral("备        注："), m_remark);
     form->addRow(QStringLiteral("销售折扣："), m_discount);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_new);
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_close);
-    auto *main = new QVBoxLayout(this);
-    main->addWidget(m_grid, 1);
-    main->addWidget(group);
-    main->addLayout(buttons);
+    DialogLayout::registerLayout(this, m_grid, group, DialogLayout::buttonRow({m_new, m_save, m_close}));
 
     auto *menu = new QMenu(this);
     m_start = menu->addAction(QStringLiteral("启用 &Q"));

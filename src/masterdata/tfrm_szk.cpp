@@ -2,12 +2,12 @@
 #include "masterdata/category_service.h"
 #include "masterdata/goods_service.h"
 #include "storage/db_error.h"
+#include "ui/dialog_layout.h"
 #include "ui/message_layer.h"
 #include "ui/numeric_key_filter.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,18 +21,10 @@ TfrmSZK::TfrmSZK(QWidget *parent)
     auto *group = new QGroupBox(QStringLiteral("销售折扣"), this);
     auto *form = new QFormLayout(group);
     form->addRow(QStringLiteral("销售折扣："), m_discount);
-    auto *close = new QPushButton(QStringLiteral("退出"), this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_save);
-    buttons->addWidget(close);
     auto *main = new QVBoxLayout(this);
     main->addWidget(group);
-    main->addLayout(buttons);
-    m_save->setDefault(true);
-    close->setAutoDefault(false);
+    DialogLayout::addSaveExit(this, main, m_save);
     connect(m_save, &QPushButton::clicked, this, &TfrmSZK::mySave);
-    connect(close, &QPushButton::clicked, this, &QDialog::reject);
     resize(260, 120);
 }
 
