@@ -109,6 +109,21 @@ GoodsInput TfrmGoodsEntry::input() const
                       m_stockMax->text()};
 }
 
+bool TfrmGoodsEntry::saveInput(int id, SaveResult *r)
+{
+    try {
+        *r = GoodsService::save(id, input());
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return false;
+    }
+    if (!r->ok) {
+        showRefusal(*r);
+        return false;
+    }
+    return true;
+}
+
 void TfrmGoodsEntry::showRefusal(const SaveResult &r)
 {
     Msg::show(this, r.message);

@@ -38,6 +38,9 @@ protected:
     GoodsInput input() const;
     // Shows a refused save and focuses the field at fault.
     void showRefusal(const SaveResult &r);
+    // Saves the input as goods item `id` (0: a new one) into *r. A database error or a
+    // refusal is shown (see showRefusal) and gives false.
+    bool saveInput(int id, SaveResult *r);
     // Captions of the custom fields from the shop settings, followed by "：".
     void setCustomCaptions();
     // Geometry by the stock alarm setting; checkBoxTop receives where check boxes go.

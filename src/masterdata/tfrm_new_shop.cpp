@@ -31,16 +31,8 @@ void TfrmNewShop::showEvent(QShowEvent *event)
 void TfrmNewShop::mySave()
 {
     SaveResult r;
-    try {
-        r = GoodsService::save(0, input());
-    } catch (const DbError &e) {
-        Msg::error(this, e.text());
+    if (!saveInput(0, &r))
         return;
-    }
-    if (!r.ok) {
-        showRefusal(r);
-        return;
-    }
     m_newId = r.id;
     if (target) {
         // The item as written, read back so the opener gets exactly what was saved.

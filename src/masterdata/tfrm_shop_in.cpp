@@ -75,16 +75,8 @@ void TfrmShop_In::mySave()
 {
     const bool editing = Lab_ID != QLatin1String("0");
     SaveResult r;
-    try {
-        r = GoodsService::save(Lab_ID.toInt(), input());
-    } catch (const DbError &e) {
-        Msg::error(this, e.text());
+    if (!saveInput(Lab_ID.toInt(), &r))
         return;
-    }
-    if (!r.ok) {
-        showRefusal(r);
-        return;
-    }
     if (m_keep->isChecked()) {
         for (QLineEdit *e : {nameEdit(), purchaseEdit(), salesEdit(), remarkEdit()})
             e->clear();
