@@ -1,6 +1,8 @@
 #pragma once
 // Quick-add of a trading unit from a bill window ("往来单位录入"). The mode tag of the
 // opener decides the unit's type; the new unit is handed to the opener's target.
+#include "masterdata/tfrm_unit_fields.h"
+
 #include <QDialog>
 
 class NewUnitsTarget;
@@ -17,19 +19,19 @@ public:
     NewUnitsTarget *target = nullptr;      // receives the new unit; may stay unset
     int newId() const { return m_newId; }  // key of the unit saved, 0 before
 
-    QLineEdit *nameEdit() const { return m_name; }
-    QLineEdit *contactEdit() const { return m_contact; }
-    QLineEdit *phoneEdit() const { return m_phone; }
-    QLineEdit *addressEdit() const { return m_address; }
-    QLineEdit *remarkEdit() const { return m_remark; }
-    QLineEdit *receivableEdit() const { return m_receivable; }
-    QLineEdit *payableEdit() const { return m_payable; }
+    QLineEdit *nameEdit() const { return m_fields->name; }
+    QLineEdit *contactEdit() const { return m_fields->contact; }
+    QLineEdit *phoneEdit() const { return m_fields->phone; }
+    QLineEdit *addressEdit() const { return m_fields->address; }
+    QLineEdit *remarkEdit() const { return m_fields->remark; }
+    QLineEdit *receivableEdit() const { return m_fields->receivable; }
+    QLineEdit *payableEdit() const { return m_fields->payable; }
     QPushButton *saveButton() const { return m_save; }
 
 private:
     void mySave();
 
-    QLineEdit *m_name, *m_contact, *m_phone, *m_address, *m_remark, *m_receivable, *m_payable;
+    TfrmUnitFields *m_fields;
     QPushButton *m_save, *m_close;
     int m_newId = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 // Trading unit entry ("往来单位录入") and edit ("往来单位修改").
+#include "masterdata/tfrm_unit_fields.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -18,14 +20,14 @@ public:
     // Edit mode: loads the unit, hides "连续新增", locks the balances.
     void setupEdit(int id);
 
-    QLineEdit *nameEdit() const { return m_name; }
-    QLineEdit *contactEdit() const { return m_contact; }
-    QLineEdit *phoneEdit() const { return m_phone; }
-    QLineEdit *addressEdit() const { return m_address; }
-    QLineEdit *remarkEdit() const { return m_remark; }
+    QLineEdit *nameEdit() const { return m_fields->name; }
+    QLineEdit *contactEdit() const { return m_fields->contact; }
+    QLineEdit *phoneEdit() const { return m_fields->phone; }
+    QLineEdit *addressEdit() const { return m_fields->address; }
+    QLineEdit *remarkEdit() const { return m_fields->remark; }
     QComboBox *typeCombo() const { return m_type; }
-    QLineEdit *receivableEdit() const { return m_receivable; }
-    QLineEdit *payableEdit() const { return m_payable; }
+    QLineEdit *receivableEdit() const { return m_fields->receivable; }
+    QLineEdit *payableEdit() const { return m_fields->payable; }
     QCheckBox *keepAdding() const { return m_keep; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *closeButton() const { return m_close; }
@@ -37,7 +39,7 @@ private:
     void mySave();
     QWidget *fieldFor(const QString &column) const;
 
-    QLineEdit *m_name, *m_contact, *m_phone, *m_address, *m_remark, *m_receivable, *m_payable;
+    TfrmUnitFields *m_fields;
     QComboBox *m_type;
     QCheckBox *m_keep;
     QPushButton *m_save, *m_close;
