@@ -369,7 +369,7 @@ void TfrmBillEntry::BitBtn1Click()
     EntryCheck refusal;
     QString num;
     try {
-        num = saveBill(bill, &refusal);
+        num = m_config.save(bill, &refusal);
     } catch (const DbError &e) {
         Msg::error(this, e.text());
         return;
@@ -420,7 +420,7 @@ void TfrmBillEntry::FormShow()
         EntryBill b;
         bool found = false;
         try {
-            found = loadBill(EditNum, &b);
+            found = m_config.load(EditNum, &b);
         } catch (const DbError &e) {
             Msg::error(this, e.text());
         }

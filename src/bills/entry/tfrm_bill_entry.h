@@ -49,6 +49,10 @@ public:
         QString historyNoUnit;    // message when "历史单价" finds no unit
         QString historyNoGoods;   // message when the line has no goods
         BillGrid::Layout grid;
+        // The bill kind's service: checks and saves (number, or empty with the refusal),
+        // and reads a pre-stored bill back (false when it does not exist).
+        QString (*save)(const EntryBill &bill, EntryCheck *refusal) = nullptr;
+        bool (*load)(const QString &billNum, EntryBill *bill) = nullptr;
     };
 
     // ---- What the lookups and quick-adds fill, and what tests drive -------------------
@@ -100,10 +104,7 @@ public:
 protected:
     TfrmBillEntry(const Config &config, QWidget *parent);
 
-    // The bill kind's service: checks and saves (number, or empty with the refusal),
-    // reads a pre-stored bill, prints a saved one.
-    virtual QString saveBill(const EntryBill &bill, EntryCheck *refusal) = 0;
-    virtual bool loadBill(const QString &billNum, EntryBill *bill) = 0;
+    // Prints a saved bill of the window's kind.
     virtual void printBill(const QString &billNum) = 0;
     // Called when a pre-stored bill has been loaded (windows hide their own extras).
     virtual void reEditLoaded() {}

@@ -23,22 +23,14 @@ TfrmBillEntry::Config windowConfig()
     c.historyNoGoods = QStringLiteral("商品 不能为空！ 请在 商品信息 处 按回车 选择 商品！");
     c.grid = BillGrid::Layout::nineColumns();
     c.grid.historyItem = true;
+    c.save = &PurchaseReceiptService::save;
+    c.load = &PurchaseReceiptService::load;
     return c;
 }
 
 } // namespace
 
 TfrmJH_In::TfrmJH_In(QWidget *parent) : TfrmBillEntry(windowConfig(), parent) {}
-
-QString TfrmJH_In::saveBill(const EntryBill &bill, EntryCheck *refusal)
-{
-    return PurchaseReceiptService::save(bill, refusal);
-}
-
-bool TfrmJH_In::loadBill(const QString &billNum, EntryBill *bill)
-{
-    return PurchaseReceiptService::load(billNum, bill);
-}
 
 void TfrmJH_In::printBill(const QString &billNum)
 {

@@ -10,7 +10,5 @@ public:
     explicit TfrmJH_In(QWidget *parent = nullptr);
 
 protected:
-    QString saveBill(const EntryBill &bill, EntryCheck *refusal) override;
-    bool loadBill(const QString &billNum, EntryBill *bill) override;
     void printBill(const QString &billNum) override;
 };

@@ -29,6 +29,8 @@ TfrmBillEntry::Config windowConfig()
     c.historyNoGoods = QStringLiteral("商品 不能为空！ 请在商品信息处 按回车 选择 商品！");
     c.grid = BillGrid::Layout::tenColumnsWithDiscount();
     c.grid.historyItem = true;
+    c.save = &SalesIssueService::save;
+    c.load = &SalesIssueService::load;
     return c;
 }
 
@@ -48,16 +50,6 @@ void TfrmXS_In::Edit1Change()
     Edit7->clear();
     Edit8->clear();
     Edit9->clear();
-}
-
-QString TfrmXS_In::saveBill(const EntryBill &bill, EntryCheck *refusal)
-{
-    return SalesIssueService::save(bill, refusal);
-}
-
-bool TfrmXS_In::loadBill(const QString &billNum, EntryBill *bill)
-{
-    return SalesIssueService::load(billNum, bill);
 }
 
 void TfrmXS_In::printBill(const QString &billNum)

@@ -14,8 +14,6 @@ public:
     void Edit1Change();
 
 protected:
-    QString saveBill(const EntryBill &bill, EntryCheck *refusal) override;
-    bool loadBill(const QString &billNum, EntryBill *bill) override;
     void printBill(const QString &billNum) override;
     void reEditLoaded() override;
 };
