@@ -12,60 +12,33 @@
 //   large: the same plus 50,000 stock rows, 40,000 bills with 1,000,000 lines (half
 //          purchase, half sales), 1,000,000 goods-ledger rows and 40,000 fund-flow rows
 //          (negative stock not allowed: the stock check reads every line's stock).
+#include "bench_data.h"
 #include "bills/entry/purchase_receipt_service.h"
 #include "bills/entry/sales_issue_service.h"
 #include "storage/database.h"
-#include "storage/db_error.h"
 #include "storage/find_dept.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
-#include "storage/transaction_guard.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
 
 namespace {
 
+using namespace BenchData;
+
 constexpr int kLines = 99;
-constexpr int kGoods = 10000;
-constexpr int kUnits = 500;
-constexpr int kWarehouses = 5;
 constexpr int kBills = 20000;          // of each kind
 constexpr int kLinesPerBill = 25;      // 2 x 20,000 x 25 = 1,000,000 bill lines
-constexpr int kLedgerRows = 1000000;
 
 std::map<std::string, double> g_meanMs;
 int g_bill = 0;
-
-QString wareName(int i)
-{
-    return i == 0 ? QStringLiteral("商品仓库") : QStringLiteral("分仓%1").arg(i);
-}
-
-QString counter(int n)
-{
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n);
-}
-
-void fillMasterData()
-{
-    for (int w = 1; w < kWarehouses; ++w)
-        Sql::exec("INSERT INTO SWare (theName, Remark, theState) VALUES (?, '', '启用')", {wareName(w)});
-    Sql::exec(counter(kUnits) + "INSERT INTO SUnits (theName, thePY, theType, theYS, theYF, theState, theDel)"
-              " SELECT '单位' || i, 'DW' || i, '两者皆是', 0, 0, '启用', '否' FROM n");
-    Sql::exec(counter(kGoods) + "INSERT INTO SShop (theNum, theName, theUnit, theJH, theXS, theCB, theZK,"
-              " thePY, theDate, theState, theDel)"
-              " SELECT printf('2301%06d', i), '商品' || i, '个', 1 + i % 50, 2 + i % 80, 1 + i % 50, 90,"
-              " 'SP' || i, '2023-01-01', '启用', '否' FROM n");
-}
 
 void fillBills()
 {
@@ -100,48 +73,17 @@ void fillBills()
                       .arg(sales ? QStringLiteral("销售出库录入") : QStringLiteral("采购入库录入"),
                            sales ? QStringLiteral("100, 0") : QStringLiteral("0, 100")));
     }
-    Sql::exec(counter(kLedgerRows) + "INSERT INTO SList (theDate, theType, theNum, WName, SID, ICount, OCount,"
-              " SPrice, WCount, UName)"
-              " SELECT date('2023-01-01', '+' || (i / 1400) || ' days'),"
-              " CASE WHEN i % 3 = 0 THEN '销售出库' ELSE '采购入库' END, printf('XX%07d', i / 10),"
-              " CASE i % 5 WHEN 0 THEN '商品仓库' ELSE '分仓' || (i % 5) END, 1 + (i * 7919) % 10000,"
-              " CASE WHEN i % 3 = 0 THEN 0 ELSE 1 + i % 9 END, CASE WHEN i % 3 = 0 THEN 1 + i % 9 ELSE 0 END,"
-              " 1 + i % 50, 100 + i % 37, '系统管理员' FROM n");
+    fillLedger();
 }
 
 // Builds <appPath>Data/db.edb unless it exists.
 bool ensure(const QString &appPath, bool large, QString *message)
 {
-    const QString file = appPath + Database::relativeFile();
-    if (QFile::exists(file))
-        return true;
-    QDir(appPath).mkpath(QStringLiteral("Data"));
-    const QString building = file + QStringLiteral(".building");
-    QFile::remove(building);
-    Database::Result r = Database::create(building);
-    if (r.ok)
-        r = Database::open(building, false);
-    if (!r.ok) {
-        *message = r.message;
-        return false;
-    }
-    QElapsedTimer t;
-    t.start();
-    try {
-        TransactionGuard g;
-        fillMasterData();
+    return BenchData::build(appPath, [large] {
+        fillMasterData(QStringLiteral("两者皆是"), 90);
         if (large)
             fillBills();
-        g.commit();
-        Sql::exec("ANALYZE");
-    } catch (const DbError &e) {
-        *message = e.text();
-        Database::close();
-        return false;
-    }
-    Database::close();
-    std::fprintf(stderr, "bench data built in %.1f s: %s\n", t.elapsed() / 1000.0, qPrintable(file));
-    return QFile::rename(building, file);
+    }, message);
 }
 
 bool openCopy(const QString &pristine, const QString &work)
@@ -202,30 +144,16 @@ EntryBill bill(bool sales)
 
 void run(benchmark::State &state, const std::string &name, bool sales)
 {
-    double totalMs = 0;
-    for (auto _ : state) {
-        const EntryBill b = bill(sales);
-        EntryCheck refusal;
-        const auto start = std::chrono::steady_clock::now();
-        QString num;
-        try {
-            num = sales ? SalesIssueService::save(b, &refusal) : PurchaseReceiptService::save(b, &refusal);
-        } catch (const DbError &e) {
-            state.SkipWithError(qPrintable(e.text()));
-            break;
-        }
-        const auto end = std::chrono::steady_clock::now();
-        if (num.isEmpty()) {
-            state.SkipWithError(qPrintable(refusal.message));
-            break;
-        }
-        const double ms = std::chrono::duration<double, std::milli>(end - start).count();
-        totalMs += ms;
-        state.SetIterationTime(ms / 1000.0);
-    }
+    EntryBill b;
+    EntryCheck refusal;
+    const double ms = timeSteps(
+        state, kLines, [&] { b = bill(sales); },
+        [&] {
+            const QString num = sales ? SalesIssueService::save(b, &refusal) : PurchaseReceiptService::save(b, &refusal);
+            return num.isEmpty() ? refusal.message : QString();
+        });
     if (state.iterations() > 0)
-        g_meanMs[name] = totalMs / double(state.iterations());
-    state.counters["lines"] = kLines;
+        g_meanMs[name] = ms;
 }
 
 QString g_base;

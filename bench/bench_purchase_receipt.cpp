@@ -19,7 +19,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -62,29 +61,18 @@ void saveReceipt()
 void run(benchmark::State &state, const char *name, bool oneTransaction, const QString &method)
 {
     myCB = method;
-    double totalMs = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        try {
-            if (oneTransaction) {
-                TransactionGuard guard;
-                saveReceipt();
-                guard.commit();
-            } else {
-                saveReceipt();
-            }
-        } catch (const DbError &e) {
-            state.SkipWithError(qPrintable(e.text()));
-            break;
+    const double ms = BenchData::timeSteps(state, kLines, [] {}, [oneTransaction] {
+        if (oneTransaction) {
+            TransactionGuard guard;
+            saveReceipt();
+            guard.commit();
+        } else {
+            saveReceipt();
         }
-        const auto end = std::chrono::steady_clock::now();
-        const double ms = std::chrono::duration<double, std::milli>(end - start).count();
-        totalMs += ms;
-        state.SetIterationTime(ms / 1000.0);
-    }
+        return QString();
+    });
     if (state.iterations() > 0)
-        g_meanMs[name] = totalMs / double(state.iterations());
-    state.counters["lines"] = kLines;
+        g_meanMs[name] = ms;
 }
 
 void BM_Receipt99_OneTransaction(benchmark::State &state)
