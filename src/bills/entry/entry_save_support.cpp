@@ -37,6 +37,35 @@ Money money(const EntryBill &bill)
     return m;
 }
 
+EntryCheck checkWareHandlerLines(const EntryBill &bill, const EntryNumbers::Columns &columns)
+{
+    if (bill.ware.isEmpty())
+        return EntryCheck::fail(QStringLiteral("请选择 仓库名称！"), QStringLiteral("ware"));
+    if (bill.handler.isEmpty())
+        return EntryCheck::fail(QStringLiteral("请选择 经手人！"), QStringLiteral("handler"));
+    const EntryLines lines = goodsLines(bill);
+    if (lines.isEmpty())
+        return EntryCheck::fail(QStringLiteral("商品信息 不能为空！ 请重新选择！"), QStringLiteral("grid"));
+    return EntryNumbers::checkLines(lines, columns);
+}
+
+EntryCheck checkMoney(const EntryBill &bill, const MoneyTexts &texts)
+{
+    const QString paid = QStringLiteral("paid");
+    if (bill.paid.isEmpty())
+        return EntryCheck::fail(texts.paidEmpty, paid);
+    EntryCheck c = EntryNumbers::checkBox(bill.paid, texts.paidName, paid);
+    if (!c.ok())
+        return c;
+    if (money(bill).outstanding < 0)
+        return EntryCheck::fail(texts.paidOver, paid);
+    if (bill.method.isEmpty())
+        return EntryCheck::fail(texts.noMethod, QStringLiteral("method"));
+    if (bill.person.isEmpty())
+        return EntryCheck::fail(texts.noPerson, QStringLiteral("person"));
+    return EntryCheck::pass();
+}
+
 EntryCheck checkEditable(const HeaderTable &t, const EntryBill &bill)
 {
     if (bill.editNum.isEmpty()

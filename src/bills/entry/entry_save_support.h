@@ -4,6 +4,7 @@
 // reading a bill back.
 #include "bills/entry/entry_bill.h"
 #include "bills/entry/entry_check.h"
+#include "bills/entry/entry_numbers.h"
 
 namespace EntrySave {
 
@@ -18,6 +19,23 @@ struct Money
     double outstanding = 0;  // total - paid
 };
 Money money(const EntryBill &bill);
+
+// The checks that follow the unit's: a warehouse, a handler, some goods, and numbers in
+// the line cells (`columns` as EntryNumbers::checkLines takes them).
+EntryCheck checkWareHandlerLines(const EntryBill &bill, const EntryNumbers::Columns &columns);
+
+// The texts of the settlement checks, which name payment or receipt.
+struct MoneyTexts
+{
+    QString paidEmpty;   // the paid box is empty
+    QString paidName;    // the paid box's caption, named when it is not a number
+    QString paidOver;    // paid more than the total
+    QString noMethod;    // no payment / receipt method
+    QString noPerson;    // no payer / payee
+};
+// The settlement checks, in this order: paid box empty, not a number, over the total,
+// then the method and the person.
+EntryCheck checkMoney(const EntryBill &bill, const MoneyTexts &texts);
 
 // A number text of a window as a value to bind; empty counts as 0.
 double value(const QString &text);

@@ -12,6 +12,9 @@ const EntrySave::HeaderTable kHeader = {QStringLiteral("UJH"), QStringLiteral("U
                                          QStringLiteral("theYF"), QStringLiteral("采购入库单")};
 const EntrySave::Settlement kSettlement = {QStringLiteral("UJH_FK"), QStringLiteral("theFKR"), QStringLiteral("FKDate"),
                                            QStringLiteral("采购入库录入"), false, &TfrmDM::YF_Up};
+const EntrySave::MoneyTexts kMoneyTexts = {QStringLiteral("付款金额 不能为空，请录入 付款金额！"), QStringLiteral("付款金额"),
+                                           QStringLiteral("付款金额 不能大于合计金额，请重新录入 付款金额！"),
+                                           QStringLiteral("请选择 付款方式！"), QStringLiteral("请选择 付款人！")};
 const EntrySave::HeaderAliases kLoadAliases = {QStringLiteral("采购日期"), QStringLiteral("供应商"),
                                                QStringLiteral("付款方式")};
 
@@ -21,28 +24,10 @@ EntryCheck PurchaseReceiptService::check(const EntryBill &bill)
 {
     if (bill.unitId == 0)
         return EntryCheck::fail(QStringLiteral("供应商不能为空！ 请在供应商处 按回车 选择 供应商！"), QStringLiteral("unit"));
-    if (bill.ware.isEmpty())
-        return EntryCheck::fail(QStringLiteral("请选择 仓库名称！"), QStringLiteral("ware"));
-    if (bill.handler.isEmpty())
-        return EntryCheck::fail(QStringLiteral("请选择 经手人！"), QStringLiteral("handler"));
-    const EntryLines lines = EntrySave::goodsLines(bill);
-    if (lines.isEmpty())
-        return EntryCheck::fail(QStringLiteral("商品信息 不能为空！ 请重新选择！"), QStringLiteral("grid"));
-    EntryCheck c = EntryNumbers::checkLines(lines, {5, -1, 6, 7});
+    const EntryCheck c = EntrySave::checkWareHandlerLines(bill, {5, -1, 6, 7});
     if (!c.ok())
         return c;
-    if (bill.paid.isEmpty())
-        return EntryCheck::fail(QStringLiteral("付款金额 不能为空，请录入 付款金额！"), QStringLiteral("paid"));
-    c = EntryNumbers::checkBox(bill.paid, QStringLiteral("付款金额"), QStringLiteral("paid"));
-    if (!c.ok())
-        return c;
-    if (EntrySave::money(bill).outstanding < 0)
-        return EntryCheck::fail(QStringLiteral("付款金额 不能大于合计金额，请重新录入 付款金额！"), QStringLiteral("paid"));
-    if (bill.method.isEmpty())
-        return EntryCheck::fail(QStringLiteral("请选择 付款方式！"), QStringLiteral("method"));
-    if (bill.person.isEmpty())
-        return EntryCheck::fail(QStringLiteral("请选择 付款人！"), QStringLiteral("person"));
-    return EntryCheck::pass();
+    return EntrySave::checkMoney(bill, kMoneyTexts);
 }
 
 QString PurchaseReceiptService::save(const EntryBill &bill, EntryCheck *refusal)

@@ -13,6 +13,9 @@ const EntrySave::HeaderTable kHeader = {QStringLiteral("UXS"), QStringLiteral("U
                                          QStringLiteral("theYS"), QStringLiteral("销售出库单")};
 const EntrySave::Settlement kSettlement = {QStringLiteral("UXS_SK"), QStringLiteral("theSKR"), QStringLiteral("SKDate"),
                                            QStringLiteral("销售出库录入"), true, &TfrmDM::YS_Up};
+const EntrySave::MoneyTexts kMoneyTexts = {QStringLiteral("收款金额 不能为空，请录入 收款金额！"), QStringLiteral("收款金额"),
+                                           QStringLiteral("实收金额 不能大于 合计金额，请重新录入 实收金额！"),
+                                           QStringLiteral("请选择 收款方式！"), QStringLiteral("请选择 收款人！")};
 const EntrySave::HeaderAliases kLoadAliases = {QStringLiteral("销售日期"), QStringLiteral("客户名称"),
                                                QStringLiteral("收款方式")};
 
@@ -33,37 +36,19 @@ EntryCheck SalesIssueService::check(const EntryBill &bill)
 {
     if (bill.unitId == 0)
         return EntryCheck::fail(QStringLiteral("客户名称不能为空！ 请在单位名称处 按回车 选择 单位名称！"), QStringLiteral("unit"));
-    if (bill.ware.isEmpty())
-        return EntryCheck::fail(QStringLiteral("请选择 仓库名称！"), QStringLiteral("ware"));
-    if (bill.handler.isEmpty())
-        return EntryCheck::fail(QStringLiteral("请选择 经手人！"), QStringLiteral("handler"));
-    const EntryLines lines = EntrySave::goodsLines(bill);
-    if (lines.isEmpty())
-        return EntryCheck::fail(QStringLiteral("商品信息 不能为空！ 请重新选择！"), QStringLiteral("grid"));
-    EntryCheck c = EntryNumbers::checkLines(lines, {5, 6, 7, 8});
+    const EntryCheck c = EntrySave::checkWareHandlerLines(bill, {5, 6, 7, 8});
     if (!c.ok())
         return c;
     if (!myFKC) {
         // Each line against the stock on its own: the lookups keep one line per goods.
-        for (const EntryLine &l : lines) {
+        for (const EntryLine &l : EntrySave::goodsLines(bill)) {
             if (TfrmDM::myRetKC(bill.ware, l.goodsId) - EntrySave::value(l.quantity) < 0)
                 return EntryCheck::fail(QStringLiteral("商品 ") + l.code + QLatin1Char(' ') + l.name
                                             + QStringLiteral(" 库存不足，不能出库！"),
                                         QStringLiteral("grid"), l.row, 7);
         }
     }
-    if (bill.paid.isEmpty())
-        return EntryCheck::fail(QStringLiteral("收款金额 不能为空，请录入 收款金额！"), QStringLiteral("paid"));
-    c = EntryNumbers::checkBox(bill.paid, QStringLiteral("收款金额"), QStringLiteral("paid"));
-    if (!c.ok())
-        return c;
-    if (EntrySave::money(bill).outstanding < 0)
-        return EntryCheck::fail(QStringLiteral("实收金额 不能大于 合计金额，请重新录入 实收金额！"), QStringLiteral("paid"));
-    if (bill.method.isEmpty())
-        return EntryCheck::fail(QStringLiteral("请选择 收款方式！"), QStringLiteral("method"));
-    if (bill.person.isEmpty())
-        return EntryCheck::fail(QStringLiteral("请选择 收款人！"), QStringLiteral("person"));
-    return EntryCheck::pass();
+    return EntrySave::checkMoney(bill, kMoneyTexts);
 }
 
 QString SalesIssueService::save(const EntryBill &bill, EntryCheck *refusal)
