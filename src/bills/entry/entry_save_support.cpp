@@ -4,6 +4,7 @@
 #include "posting/tfrm_dm.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
+#include "storage/transaction_guard.h"
 
 #include <QSqlRecord>
 
@@ -113,6 +114,29 @@ void postSettlement(const Settlement &s, const QString &billNum, const EntryBill
     if (m.paid != 0)
         TfrmDM::SaveList(s.flowType, billNum, s.moneyIn ? m.paid : 0, s.moneyIn ? 0 : m.paid, bill.method,
                          bill.person, myUserName);
+}
+
+QString saveBill(const HeaderTable &t, const Settlement &s, const EntryBill &bill,
+                 const std::function<EntryCheck()> &check, EntryCheck *refusal, const LineWriter &writeLine)
+{
+    TransactionGuard guard;
+    EntryCheck c = check();
+    if (c.ok())
+        c = checkEditable(t, bill);
+    if (!c.ok()) {
+        if (refusal)
+            *refusal = c;
+        return {};
+    }
+    const Money m = money(bill);
+    const QString num = writeHeader(t, bill, m);
+    int bh = 0;
+    for (const EntryLine &l : goodsLines(bill))
+        writeLine(num, l, ++bh);
+    if (!bill.preStore)
+        postSettlement(s, num, bill, m);
+    guard.commit();
+    return num;
 }
 
 bool loadBill(const QString &headerStatement, const HeaderAliases &aliases, const QString &linesStatement,

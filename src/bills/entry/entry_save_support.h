@@ -6,6 +6,8 @@
 #include "bills/entry/entry_check.h"
 #include "bills/entry/entry_numbers.h"
 
+#include <functional>
+
 namespace EntrySave {
 
 // The lines with goods, in grid order.
@@ -79,6 +81,16 @@ struct HeaderAliases
     QString unit;     // "供应商"
     QString method;   // "付款方式"
 };
+
+// The save of a goods bill, in one transaction: `check` (run inside it, so that what it
+// reads cannot change before the postings) and the re-edit check, then the header
+// (writeHeader), each goods line in grid order through `writeLine` with its line number
+// 1, 2, ..., and for a final bill the settlement (postSettlement). Returns the bill
+// number; a refused check comes back in *refusal with an empty number. Throws DbError
+// when a statement fails; then nothing is written.
+using LineWriter = std::function<void(const QString &billNum, const EntryLine &line, int lineNumber)>;
+QString saveBill(const HeaderTable &t, const Settlement &s, const EntryBill &bill,
+                 const std::function<EntryCheck()> &check, EntryCheck *refusal, const LineWriter &writeLine);
 
 // A pre-stored bill for re-editing: `headerStatement` and `linesStatement` (see readLines)
 // with the bill number bound. False when the header statement finds no row.

@@ -4,7 +4,6 @@
 #include "posting/tfrm_dm.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
-#include "storage/transaction_guard.h"
 
 namespace {
 
@@ -32,27 +31,14 @@ EntryCheck PurchaseReceiptService::check(const EntryBill &bill)
 
 QString PurchaseReceiptService::save(const EntryBill &bill, EntryCheck *refusal)
 {
-    EntryCheck c = check(bill);
-    if (c.ok())
-        c = EntrySave::checkEditable(kHeader, bill);
-    if (!c.ok()) {
-        if (refusal)
-            *refusal = c;
-        return {};
-    }
     const bool posted = !bill.preStore;
-    const EntrySave::Money m = EntrySave::money(bill);
-
-    TransactionGuard guard;
-    const QString num = EntrySave::writeHeader(kHeader, bill, m);
-
-    int bh = 0;
-    for (const EntryLine &l : EntrySave::goodsLines(bill)) {
+    // One goods line with its postings.
+    const auto writeLine = [&](const QString &num, const EntryLine &l, int bh) {
         const double price = EntrySave::value(l.price);
         const double quantity = EntrySave::value(l.quantity);
         TfrmDM::mySQL(QStringLiteral("insert into UJH_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH) "
                                      "Values(?,?,?,?,?,?,?)"),
-                      {num, l.goodsId, price, quantity, EntrySave::value(l.amount), l.remark, ++bh});
+                      {num, l.goodsId, price, quantity, EntrySave::value(l.amount), l.remark, bh});
         if (posted) {
             TfrmDM::KC_Up(bill.ware, l.goodsId, quantity);
             TfrmDM::SaveSList(QStringLiteral("采购入库"), num, bill.ware, l.goodsId, quantity, 0, price);
@@ -61,12 +47,8 @@ QString PurchaseReceiptService::save(const EntryBill &bill, EntryCheck *refusal)
         if (myJH)
             TfrmDM::mySQL(QStringLiteral("Update SShop Set theJH=? Where ID=?"), {price, l.goodsId});
         TfrmDM::myShopCB(l.goodsId, quantity, bill.ware, price, posted);
-    }
-
-    if (posted)
-        EntrySave::postSettlement(kSettlement, num, bill, m);
-    guard.commit();
-    return num;
+    };
+    return EntrySave::saveBill(kHeader, kSettlement, bill, [&bill] { return check(bill); }, refusal, writeLine);
 }
 
 bool PurchaseReceiptService::load(const QString &billNum, EntryBill *bill)

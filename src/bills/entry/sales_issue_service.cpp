@@ -5,7 +5,6 @@
 #include "posting/tfrm_dm.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
-#include "storage/transaction_guard.h"
 
 namespace {
 
@@ -53,40 +52,23 @@ EntryCheck SalesIssueService::check(const EntryBill &bill)
 
 QString SalesIssueService::save(const EntryBill &bill, EntryCheck *refusal)
 {
-    TransactionGuard guard;   // the stock read by the check and the postings in one go
-    EntryCheck c = check(bill);
-    if (c.ok())
-        c = EntrySave::checkEditable(kHeader, bill);
-    if (!c.ok()) {
-        if (refusal)
-            *refusal = c;
-        return {};
-    }
     const bool posted = !bill.preStore;
-    const EntrySave::Money m = EntrySave::money(bill);
-
-    const QString num = EntrySave::writeHeader(kHeader, bill, m);
-
-    int bh = 0;
-    for (const EntryLine &l : EntrySave::goodsLines(bill)) {
+    // One goods line with its postings.
+    const auto writeLine = [&](const QString &num, const EntryLine &l, int bh) {
         const double price = EntrySave::value(l.price);
         const double quantity = EntrySave::value(l.quantity);
         TfrmDM::mySQL(QStringLiteral("insert into UXS_List(theNum,SID,thePrice,theCount,theSum,theJJ,Remark,theBH,theZK) "
                                      "Values(?,?,?,?,?,?,?,?,?)"),
                       {num, l.goodsId, price, quantity, EntrySave::value(l.amount), lineCost(bill.ware, l), l.remark,
-                       ++bh, EntrySave::value(l.discount)});
+                       bh, EntrySave::value(l.discount)});
         if (posted) {
             TfrmDM::KC_Do(bill.ware, l.goodsId, quantity);
             TfrmDM::SaveSList(QStringLiteral("销售出库"), num, bill.ware, l.goodsId, 0, quantity, price);
         }
         if (myXS)
             TfrmDM::mySQL(QStringLiteral("Update SShop Set theXS=? Where ID=?"), {price, l.goodsId});
-    }
-
-    if (posted)
-        EntrySave::postSettlement(kSettlement, num, bill, m);
-    guard.commit();
-    return num;
+    };
+    return EntrySave::saveBill(kHeader, kSettlement, bill, [&bill] { return check(bill); }, refusal, writeLine);
 }
 
 bool SalesIssueService::load(const QString &billNum, EntryBill *bill)
