@@ -6,7 +6,9 @@
 //
 // The data (1,000,000 ledger rows, 50,000 stock rows, 200,000 receipt lines) is built on
 // the first run into bench-data/ beside the program and copied afresh for every run.
-// HL_BENCH_WAL=1 runs the same on a write-ahead journal, to compare journal modes.
+// The database runs as the program runs it (write-ahead journal, full synchronous writes).
+// HL_BENCH_JOURNAL=delete runs the same on a rollback journal, as engines without a
+// write-ahead log commit, where every autocommit statement costs a full journal sync.
 #include "bench_data.h"
 #include "posting/tfrm_dm.h"
 #include "storage/database.h"
@@ -120,10 +122,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(r.message));
         return 1;
     }
-    if (qEnvironmentVariableIntValue("HL_BENCH_WAL") == 1) {
-        TfrmDM::mySQL(QStringLiteral("PRAGMA journal_mode=WAL"));
-        TfrmDM::mySQL(QStringLiteral("PRAGMA synchronous=NORMAL"));
-        std::printf("journal: WAL, synchronous NORMAL\n");
+    if (qEnvironmentVariable("HL_BENCH_JOURNAL") == QLatin1String("delete")) {
+        TfrmDM::mySQL(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        std::printf("journal: rollback (DELETE), synchronous FULL\n");
+    } else {
+        std::printf("journal: write-ahead (WAL), synchronous FULL\n");
     }
     myWorkDate = QStringLiteral("2025-06-01");
     myUserName = QStringLiteral("系统管理员");
