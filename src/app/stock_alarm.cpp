@@ -8,7 +8,7 @@ bool due()
     if (myTX != QLatin1String("True"))
         return false;
     return Sql::exists(QStringLiteral(
-        "select UKC.ID from UKC INNER JOIN SShop ON UKC.SID=SShop.ID Where (SShop.theDel = '否') "
-        "AND ((theCount < theKCMin) OR (theCount > theKCMax)) ") + Sql::limit1());
+        "select UKC.ID from UKC INNER JOIN SShop ON UKC.SID=SShop.ID Where (SShop.theDel = '否')")
+        + condition() + Sql::limit1());
 }
 }

@@ -233,18 +233,9 @@ void TfrmMain::itemClick(const QString &item)
     myfrmClose();
     try {
         if (def->kind == MenuItemDef::List) {
-            QWidget *w = factory(this);
-            if (!w)
-                return;
-            w->setAttribute(Qt::WA_DeleteOnClose);
-            QMdiSubWindow *sub = m_mdi->addSubWindow(w);
-            sub->setAttribute(Qt::WA_DeleteOnClose);
-            m_lists.insert(def->window, sub);
-            connect(sub, &QObject::destroyed, this, [this, cls = def->window, sub] {
-                if (m_lists.value(cls) == nullptr || m_lists.value(cls) == sub)
-                    m_lists.remove(cls);
-            });
-            sub->showMaximized();
+            // The flag is the guarded pointer: it clears itself when the window is freed.
+            if (QMdiSubWindow *sub = showListWindow(factory(this)))
+                m_lists.insert(def->window, sub);
         } else {
             QWidget *w = factory(this);
             auto *dialog = qobject_cast<QDialog *>(w);
@@ -259,6 +250,17 @@ void TfrmMain::itemClick(const QString &item)
     } catch (const DbError &e) {
         Msg::error(this, e.text());
     }
+}
+
+QMdiSubWindow *TfrmMain::showListWindow(QWidget *w)
+{
+    if (!w)
+        return nullptr;
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    QMdiSubWindow *sub = m_mdi->addSubWindow(w);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->showMaximized();
+    return sub;
 }
 
 void TfrmMain::openHelp(const QString &fragment)
@@ -302,15 +304,8 @@ void TfrmMain::FormShow()
     try {
         if (StockAlarm::due()) {
             const WindowRegistry::Factory factory = WindowRegistry::find(stockAlarmKey());
-            if (factory) {
-                // Opened without its open-window flag, so other windows do not close it.
-                if (QWidget *w = factory(this)) {
-                    w->setAttribute(Qt::WA_DeleteOnClose);
-                    QMdiSubWindow *sub = m_mdi->addSubWindow(w);
-                    sub->setAttribute(Qt::WA_DeleteOnClose);
-                    sub->showMaximized();
-                }
-            }
+            if (factory)   // opened without its open-window flag, so other windows do not close it
+                showListWindow(factory(this));
         }
     } catch (const DbError &e) {
         Msg::error(this, e.text());

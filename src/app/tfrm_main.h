@@ -61,6 +61,7 @@ private:
     void buildStatusBar();
     void FormShow();
     void openHelp(const QString &fragment);
+    QMdiSubWindow *showListWindow(QWidget *w);   // maximised MDI child, freed on close
     bool shown(const QString &item) const;
 
     BackgroundMdiArea *m_mdi;

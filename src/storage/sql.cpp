@@ -42,11 +42,6 @@ double money(double value)
 
 QString limit1() { return QStringLiteral(" LIMIT 1"); }
 
-QString left(const QString &expr, int n)
-{
-    return QStringLiteral("substr(%1,1,%2)").arg(expr).arg(n);
-}
-
 QString beginImmediate()
 {
     const QString driver = QSqlDatabase::database().driverName();

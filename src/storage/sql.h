@@ -22,7 +22,6 @@ double money(double value);
 
 // Dialect helpers, so statements stay portable between SQLite and PostgreSQL.
 QString limit1();                       // " LIMIT 1"
-QString left(const QString &expr, int n); // substr(expr,1,n)
 QString beginImmediate();               // start a write transaction
 
 } // namespace Sql

@@ -10,7 +10,6 @@ public:
     explicit BackgroundMdiArea(QWidget *parent = nullptr);
     // An empty picture selects the built-in one.
     void setPicture(const QPixmap &picture);
-    bool hasOwnPicture() const { return !m_picture.isNull(); }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -15,7 +15,6 @@ QHash<QString, Factory> &table()
 void add(const QString &item, Factory factory) { table().insert(item, std::move(factory)); }
 Factory find(const QString &item) { return table().value(item); }
 bool has(const QString &item) { return table().contains(item); }
-void remove(const QString &item) { table().remove(item); }
 void clear() { table().clear(); }
 
 } // namespace WindowRegistry

@@ -14,7 +14,6 @@ using Factory = std::function<QWidget *(QWidget *parent)>;
 void add(const QString &item, Factory factory);
 Factory find(const QString &item);     // empty when the item has no window yet
 bool has(const QString &item);
-void remove(const QString &item);      // tests
 void clear();                          // tests
 
 } // namespace WindowRegistry

@@ -81,6 +81,8 @@ private slots:
     void badDatabaseEndsStart();
     void screenWidthRule();
     void builtWindowsReachableByTheAdministrator();
+    void stockAlarmOpensAtShow_data();
+    void stockAlarmOpensAtShow();
 };
 
 void TestMainWindow::noRightsShowsOnlyExitAndHelp()
@@ -276,6 +278,42 @@ void TestMainWindow::builtWindowsReachableByTheAdministrator()
             if (a->isVisible() && !a->isSeparator())
                 shown << a->objectName();
     QCOMPARE(shown, (QStringList{"N16", "N37", "Y1", "N8", "N6", "N26", "N13", "N28", "N15", "N19", "N20"}));
+}
+
+void TestMainWindow::stockAlarmOpensAtShow_data()
+{
+    QTest::addColumn<QString>("alarm");
+    QTest::addColumn<double>("count");
+    QTest::addColumn<bool>("deleted");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("above the highest") << "True" << 20.0 << false << true;
+    QTest::newRow("below the lowest") << "True" << 1.0 << false << true;
+    QTest::newRow("within the limits") << "True" << 5.0 << false << false;
+    QTest::newRow("deleted goods") << "True" << 20.0 << true << false;
+    QTest::newRow("alarm switched off") << "False" << 20.0 << false << false;
+}
+
+void TestMainWindow::stockAlarmOpensAtShow()
+{
+    QFETCH(QString, alarm);
+    QFETCH(double, count);
+    QFETCH(bool, deleted);
+    QFETCH(bool, opens);
+    TestDb db;
+    Sql::exec("INSERT INTO SShop (theNum, theName, theKCMin, theKCMax, theState, theDel) VALUES ('1', 'A', 2, 10, '启用', ?)",
+              {deleted ? "是" : "否"});
+    Sql::exec("INSERT INTO UKC (WName, SID, theCount, theCB) VALUES ('商品仓库', 1, ?, 0)", {count});
+    myTX = alarm;
+    registerFake(TfrmMain::stockAlarmKey(), true);
+    registerFake("N15", true);
+    TfrmMain w;
+    w.applyRights({"304"});
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.mdiArea()->subWindowList().size(), opens ? 1 : 0);
+    w.itemClick("N15");        // the alarm list has no open-window flag: another list leaves it open
+    QTest::qWait(20);
+    QCOMPARE(w.mdiArea()->subWindowList().size(), opens ? 2 : 1);
 }
 
 QTEST_MAIN(TestMainWindow)
