@@ -23,7 +23,8 @@ std::unique_ptr<TfrmSType> open()
 {
     auto w = std::make_unique<TfrmSType>();
     w->show();
-    QTest::qWaitForWindowActive(w.get());
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qWarning("the window did not become active");
     return w;
 }
 
@@ -235,7 +236,7 @@ void TestCategories::alarmLimitsRefuseText()
     TfrmKCJJ dlg;
     dlg.category = "饮料";
     dlg.show();
-    QTest::qWaitForWindowActive(&dlg);
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
     dlg.lowestEdit()->setText("-2");
     dlg.highestEdit()->setText("many");
     dlg.saveButton()->click();

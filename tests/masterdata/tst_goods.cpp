@@ -33,7 +33,8 @@ template <class W> std::unique_ptr<W> shown()
 {
     auto w = std::make_unique<W>();
     w->show();
-    QTest::qWaitForWindowActive(w.get());
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qWarning("the window did not become active");
     return w;
 }
 

@@ -27,7 +27,8 @@ std::unique_ptr<TfrmRegister> open(const QString &table)
     else
         w.reset(new TfrmStaff);
     w->show();
-    QTest::qWaitForWindowActive(w.get());
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qWarning("the window did not become active");
     return w;
 }
 

@@ -34,7 +34,8 @@ template <class W> std::unique_ptr<W> shown()
 {
     auto w = std::make_unique<W>();
     w->show();
-    QTest::qWaitForWindowActive(w.get());
+    if (!QTest::qWaitForWindowActive(w.get()))
+        qWarning("the window did not become active");
     return w;
 }
 
@@ -259,7 +260,7 @@ void TestUnits::quickAddTypeByMode()
     w.modeTag = mode;
     w.target = &receiver;
     w.show();
-    QTest::qWaitForWindowActive(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     type(w.nameEdit(), "新客商");
     w.contactEdit()->setText("小王");
     w.phoneEdit()->setText("138");
@@ -285,7 +286,7 @@ void TestUnits::quickAddRefusesNameUnderAnyContact()
     TfrmNewUnits w;
     w.modeTag = "xs";
     w.show();
-    QTest::qWaitForWindowActive(&w);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
     type(w.nameEdit(), "甲公司");
     w.contactEdit()->setText("另一个人");
     w.saveButton()->click();
