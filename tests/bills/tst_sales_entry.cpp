@@ -120,6 +120,7 @@ private slots:
         QTest::newRow("8 method") << "method" << "请选择 收款方式！" << "method";
         QTest::newRow("9 payee") << "person" << "请选择 收款人！" << "person";
         QTest::newRow("quantity not a number") << "qty" << "第 2 行 数量 “1.2.3” 不是有效的数字，请重新录入！" << "grid";
+        QTest::newRow("quantity emptied") << "qtyEmpty" << "第 2 行 数量 不能为空，请重新录入！" << "grid";
     }
     void checks()
     {
@@ -149,6 +150,14 @@ private slots:
             s.w->DBLookupComboBox4->setCurrentIndex(-1);
         else if (fault == "qty")
             s.grid()->setText(2, 7, QStringLiteral("1.2.3"));
+        else if (fault == "qtyEmpty") {
+            // Backspace over the quantity "1": the amount keeps its old value.
+            s.grid()->setCurrent(2, 7);
+            keyInGrid(s.grid(), Qt::Key_Backspace);
+            keyInGrid(s.grid(), Qt::Key_Return);
+            QCOMPARE(s.grid()->text(2, 7), QString());
+            QCOMPARE(s.grid()->text(2, 8), QStringLiteral("10"));
+        }
         s.w->CheckBox2->setChecked(fault == "stock");   // the stock check holds for pre-store too
         s.save();
         QCOMPARE(Msg::lastText(), message);
@@ -161,8 +170,10 @@ private slots:
                                                   {"method", s.w->DBLookupComboBox1},
                                                   {"person", s.w->DBLookupComboBox4}};
         QVERIFY(f == widgets.value(focus) || (f && f->parentWidget() == widgets.value(focus)));
-        if (fault == "stock" || fault == "qty")
+        if (fault == "stock" || fault.startsWith("qty")) {
             QCOMPARE(s.grid()->currentLine(), 2);
+            QCOMPARE(s.grid()->currentColumn(), 7);
+        }
         for (const char *t : {"UXS", "UXS_List", "SList", "UXS_SK", "UList"})
             QCOMPARE(TestDb::count(QString::fromLatin1(t)), 0);
         QCOMPARE(TestDb::rows("select theCount from UKC where SID=?", {s.cap}), QStringList{"1"});

@@ -26,8 +26,14 @@ EntryCheck checkLines(const EntryLines &lines, const Columns &columns)
         for (const Cell &c : cells) {
             if (c.column < 0)
                 continue;
-            // An empty cell is a number left out: it is saved as 0.
-            if (c.text->trimmed().isEmpty() || isNumber(*c.text))
+            // A line without a quantity would be saved with its old amount, which then
+            // no longer adds up to the bill total: it is refused.
+            const bool empty = c.text->trimmed().isEmpty();
+            if (empty && c.text == &l.quantity)
+                return EntryCheck::fail(QStringLiteral("第 %1 行 数量 不能为空，请重新录入！").arg(l.row),
+                                        QStringLiteral("grid"), l.row, c.column);
+            // Any other empty cell is a number left out: it is saved as 0.
+            if (empty || isNumber(*c.text))
                 continue;
             return EntryCheck::fail(QStringLiteral("第 %1 行 %2 “%3” 不是有效的数字，请重新录入！")
                                         .arg(l.row)

@@ -16,7 +16,9 @@ struct Columns
     int amount = 7;
 };
 
-// The first line with goods whose price, discount, quantity or amount is not a number.
+// The first line with goods whose quantity is empty ("第 n 行 数量 不能为空"), or whose
+// price, discount, quantity or amount is not a number. Every goods bill with a quantity
+// column runs its lines through this check; columns.quantity < 0 only for a grid without one.
 EntryCheck checkLines(const EntryLines &lines, const Columns &columns);
 // A money box: "<caption> 不是有效的数字".
 EntryCheck checkBox(const QString &text, const QString &caption, const QString &field);

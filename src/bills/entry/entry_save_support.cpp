@@ -27,14 +27,14 @@ double value(const QString &text)
 Money money(const EntryBill &bill)
 {
     const EntryTotals t = EntryTotals::of(bill.lines);
+    // Rounded to the four decimals of the money columns like the ledger and the balances,
+    // so that the stored open amount equals what the unit's balance grew by, and settling
+    // exactly that amount later leaves nothing over.
     Money m;
-    m.total = t.amount;
-    m.quantity = t.quantity;
-    m.paid = value(bill.paid);
-    m.outstanding = m.total - m.paid;
-    // What is left of a floating-point difference that should be zero is zero.
-    if (qAbs(m.outstanding) < 1e-9)
-        m.outstanding = 0;
+    m.total = Sql::money(t.amount);
+    m.quantity = Sql::money(t.quantity);
+    m.paid = Sql::money(value(bill.paid));
+    m.outstanding = Sql::money(m.total - m.paid);
     return m;
 }
 

@@ -13,6 +13,7 @@ namespace EntrySave {
 // The lines with goods, in grid order.
 EntryLines goodsLines(const EntryBill &bill);
 
+// Each figure rounded to the four decimals of the money columns.
 struct Money
 {
     double total = 0;        // sum of the line amounts
