@@ -110,9 +110,9 @@ void Costing::myShopCB(qint64 goodsId, double quantity, const QString &ware, dou
         QSqlQuery q = Sql::exec(
             QStringLiteral("SELECT UJH_List.thePrice FROM UJH_List INNER JOIN UJH"
                            " ON UJH_List.theNum = UJH.theNum"
-                           " WHERE UJH.theDel = ? AND UJH_List.SID = ? AND UJH.WName = ?"
+                           " WHERE UJH.theDel = ? AND UJH.theYC = ? AND UJH_List.SID = ? AND UJH.WName = ?"
                            " ORDER BY UJH_List.ID"),
-            {QStringLiteral("否"), goodsId, ware});
+            {QStringLiteral("否"), QStringLiteral("否"), goodsId, ware});
         while (q.next())
             history.append(q.value(0).toDouble());
     }

@@ -11,8 +11,8 @@ public:
     static const QStringList &methods();
 
     // New cost of a receipt line by `method`; see TfrmDM::myShopCB for the arguments.
-    // `history`: the prices of the live receipt lines of the goods into the warehouse,
-    // oldest first; `stockCount` / `stockCost`: the stock row as it is now (0 / 0 when
+    // `history`: the prices of the live, posted (not pre-stored) receipt lines of the goods
+    // into the warehouse, oldest first; `stockCount` / `stockCost`: the stock row as it is now (0 / 0 when
     // missing). Throws DbError for an unknown method.
     static double newCost(const QString &method, const QList<double> &history, double stockCount,
                           double stockCost, double quantity, double price, bool alreadyInStock);

@@ -86,10 +86,11 @@ public:
 
     // Updates the cost of goods `goodsId` (SShop.theCB and the stock row's UKC.theCB in
     // `ware`) after a receipt line of `quantity` at `price`, by the shop's cost method
-    // (myCB). Call it after the line has been written to its bill table.
+    // (myCB). Call it once per line when the receipt posts its stock, after the line has
+    // been written to its bill table; a pre-stored receipt changes no cost, and its lines
+    // are not in the price history of the other methods until it is saved final.
     // `alreadyInStock`: the line's quantity has already been added to the stock (the
-    // caller ran KC_Up first); false for a receipt stored unposted. An unknown cost method
-    // throws DbError and changes nothing.
+    // caller ran KC_Up first). An unknown cost method throws DbError and changes nothing.
     static void myShopCB(qint64 goodsId, double quantity, const QString &ware, double price,
                          bool alreadyInStock);
 

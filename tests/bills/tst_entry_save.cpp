@@ -1,6 +1,6 @@
 // What every goods bill save shares, run through the purchase and sales services: a line
-// whose quantity was emptied is refused, and the header's money figures are stored rounded
-// like the balances they post to.
+// whose quantity was emptied is refused, the header's money figures are stored rounded
+// like the balances they post to, and a receipt changes the goods' cost once, when it posts.
 #include "bill_fixture.h"
 #include "bills/entry/purchase_receipt_service.h"
 #include "bills/entry/sales_issue_service.h"
@@ -130,6 +130,59 @@ private slots:
         QCOMPARE(TestDb::count(QString::fromLatin1(k.header),
                                QStringLiteral("%1 = (select %1 from SUnits where ID=?)").arg(open), {unit}),
                  1);
+    }
+
+    void preStoredReceiptCostsOnce_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("cost");   // after 10 at 5 posted, then 10 at 8 pre-stored and saved final
+        QTest::newRow("moving average") << "移动加权平均" << "6.5";
+        QTest::newRow("first in first out") << "先进先出" << "5";
+        QTest::newRow("last in first out") << "后进先出" << "8";
+        QTest::newRow("highest") << "最高单价" << "8";
+        QTest::newRow("lowest") << "最低单价" << "5";
+        QTest::newRow("purchase price") << "采购单价" << "8";
+    }
+    // A pre-stored receipt changes no cost, neither by itself nor through the price history
+    // of another receipt; saved final, it changes the cost once.
+    void preStoredReceiptCostsOnce()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, cost);
+        TestDb db;
+        signIn();
+        myCB = method;
+        const qint64 unit = addUnit(QStringLiteral("往来户"), QStringLiteral("供应商"));
+        const qint64 goods = addGoods(QStringLiteral("A1"), QStringLiteral("苹果"), 1, 2);
+        const auto receipt = [&](const QString &price, bool preStore, const QString &editNum = QString()) {
+            EntryBill b = bill(unit, {}, {}, "0");
+            b.editNum = editNum;
+            b.preStore = preStore;
+            EntryLine l;
+            l.row = 1;
+            l.goodsId = goods;
+            l.price = price;
+            l.quantity = QStringLiteral("10");
+            l.amount = QString::number(price.toDouble() * 10);
+            b.lines.append(l);
+            EntryCheck refusal;
+            const QString num = PurchaseReceiptService::save(b, &refusal);
+            if (num.isEmpty())
+                qWarning() << refusal.message;
+            return num;
+        };
+        const auto costs = [goods] {
+            return TestDb::rows("select theCB from SShop where ID=?", {goods})
+                   + TestDb::rows("select theCount, theCB from UKC where SID=?", {goods});
+        };
+        QVERIFY(!receipt("5", false).isEmpty());
+        QCOMPARE(costs(), (QStringList{"5", "10|5"}));
+        const QString pending = receipt("8", true);
+        QVERIFY(!receipt("2", true).isEmpty());   // stays pre-stored
+        QVERIFY(!receipt("8", true, pending).isEmpty());
+        QCOMPARE(costs(), (QStringList{"5", "10|5"}));
+        QCOMPARE(receipt("8", false, pending), pending);
+        QCOMPARE(costs(), (QStringList{cost, "20|" + cost}));
     }
 };
 

@@ -401,7 +401,8 @@ private slots:
         for (const char *t : {"UKC", "SList", "UJH_FK", "UList"})
             QCOMPARE(TestDb::count(QString::fromLatin1(t)), 0);
         QCOMPARE(TestDb::rows("select theYF from SUnits where ID=?", {s.supplier}), QStringList{"0"});
-        QCOMPARE(TestDb::rows("select MName,theCB from SShop where ID=?", {s.apple}), QStringList{"甲公司|2.5"});
+        // The last supplier is noted at once; the cost waits until the receipt posts.
+        QCOMPARE(TestDb::rows("select MName,theCB from SShop where ID=?", {s.apple}), QStringList{"甲公司|0"});
         QVERIFY(s.printer.jobs.isEmpty());
         s.w.reset();
 
@@ -434,6 +435,7 @@ private slots:
                  (QStringList{QStringLiteral("%1|1").arg(s.apple), QStringLiteral("%1|2").arg(s.pear)}));
         QCOMPARE(TestDb::rows("select theDate from SList"), (QStringList{"2024-03-09", "2024-03-09"}));
         QCOMPARE(TestDb::rows("select theYF from SUnits where ID=?", {s.supplier}), QStringList{"8.5"});
+        QCOMPARE(TestDb::rows("select theCB from SShop where ID=?", {s.apple}), QStringList{"2.5"});
         QCOMPARE(s.printer.jobs.size(), 1);
         // A bill saved final is never re-saved through the window.
         TfrmJH_In third;

@@ -117,7 +117,7 @@ void TstCosting::historyMethods_data()
     QTest::newRow("one line: its price") << "最高单价" << "2" << 2.0;
     QTest::newRow("deleted receipt drops out") << "先进先出" << "3d 9 4" << 9.0;
     QTest::newRow("deleted newest drops out") << "后进先出" << "3 9 4d" << 9.0;
-    QTest::newRow("unposted receipt counts") << "最低单价" << "3y 9 4" << 3.0;
+    QTest::newRow("pre-stored receipt does not count") << "最低单价" << "3y 9 4" << 4.0;
     QTest::newRow("other warehouse does not count") << "最高单价" << "3 12w 4" << 4.0;
     QTest::newRow("highest of negative prices") << "最高单价" << "-2 -1" << -1.0;
 }

@@ -46,7 +46,10 @@ QString PurchaseReceiptService::save(const EntryBill &bill, EntryCheck *refusal)
         TfrmDM::mySQL(QStringLiteral("Update SShop Set MName=? Where ID=?"), {bill.unitName, l.goodsId});
         if (myJH)
             TfrmDM::mySQL(QStringLiteral("Update SShop Set theJH=? Where ID=?"), {price, l.goodsId});
-        TfrmDM::myShopCB(l.goodsId, quantity, bill.ware, price, posted);
+        // The cost changes once, when the receipt posts its stock: a pre-stored receipt
+        // leaves it alone, or saving it final later would count its goods twice.
+        if (posted)
+            TfrmDM::myShopCB(l.goodsId, quantity, bill.ware, price, true);
     };
     return EntrySave::saveBill(kHeader, kSettlement, bill, [&bill] { return check(bill); }, refusal, writeLine);
 }

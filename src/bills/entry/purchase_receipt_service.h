@@ -11,8 +11,8 @@ public:
     static EntryCheck check(const EntryBill &bill);
 
     // Checks, then writes header, lines (numbered 1, 2, ... in grid order) and, for a final
-    // bill, stock, goods ledger, payment, payable and fund-flow rows; the goods' last
-    // supplier, purchase price (when the shop setting says so) and cost in any case.
+    // bill, stock, goods ledger, payment, payable and fund-flow rows and the goods' cost;
+    // the goods' last supplier and purchase price (when the shop setting says so) in any case.
     // Returns the bill number; a refused check comes back in *refusal with an empty number.
     // Throws DbError when a statement fails; then nothing is written.
     static QString save(const EntryBill &bill, EntryCheck *refusal = nullptr);
