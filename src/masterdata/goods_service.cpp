@@ -27,12 +27,14 @@ SaveResult check(const GoodsInput &in, Numbers *n)
         const char *caption;
         const char *field;
         double *value;
-    } numbers[] = {{in.purchase, "采购单价", "theJH", &n->purchase},
-                   {in.sales, "销售单价", "theXS", &n->sales},
-                   {in.stockMin, "最低库存", "theKCMin", &n->stockMin},
-                   {in.stockMax, "最高库存", "theKCMax", &n->stockMax}};
+        FieldText::NumberKind kind;
+    } numbers[] = {{in.purchase, "采购单价", "theJH", &n->purchase, FieldText::Decimal},
+                   {in.sales, "销售单价", "theXS", &n->sales, FieldText::Decimal},
+                   // The stock limits are signed, as the category's limit dialog stores them.
+                   {in.stockMin, "最低库存", "theKCMin", &n->stockMin, FieldText::SignedDecimal},
+                   {in.stockMax, "最高库存", "theKCMax", &n->stockMax, FieldText::SignedDecimal}};
     for (const auto &x : numbers) {
-        const QString m = FieldText::number(x.text, FieldText::Decimal, QString::fromUtf8(x.caption), x.value);
+        const QString m = FieldText::number(x.text, x.kind, QString::fromUtf8(x.caption), x.value);
         if (!m.isEmpty())
             return SaveResult::refused(m, QLatin1String(x.field));
     }

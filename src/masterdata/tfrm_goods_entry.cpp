@@ -40,8 +40,10 @@ TfrmGoodsEntry::TfrmGoodsEntry(QWidget *parent)
     m_remark = addField(QStringLiteral("备        注："), 5, 1, GoodsService::RemarkMax);
     m_stockMin = addField(QStringLiteral("最低库存："), 6, 0, GoodsService::NumberMax, false, &m_stockMinLabel);
     m_stockMax = addField(QStringLiteral("最高库存："), 6, 1, GoodsService::NumberMax, false, &m_stockMaxLabel);
-    for (QLineEdit *e : {m_purchase, m_sales, m_stockMin, m_stockMax})
+    for (QLineEdit *e : {m_purchase, m_sales})
         NumericKeyFilter::install(e);
+    for (QLineEdit *e : {m_stockMin, m_stockMax})
+        NumericKeyFilter::install(e, QStringLiteral("-."));
     setTabOrder(m_code, m_category);
     setTabOrder(m_category, m_name);
 

@@ -1,5 +1,6 @@
 // Goods: entry and edit, quick-add, the goods list with its pop-up, pinyin and discount
 // dialogs, driven through their windows.
+#include "masterdata/category_service.h"
 #include "masterdata/field_text.h"
 #include "masterdata/new_shop_target.h"
 #include "masterdata/tfrm_new_shop.h"
@@ -101,6 +102,8 @@ private slots:
     void layoutFollowsStockAlarms_data();
     void layoutFollowsStockAlarms();
     void priceKeyFilter();
+    void negativeLimitsKeptOnEdit_data();
+    void negativeLimitsKeptOnEdit();
     void editResetsDiscountAndPinyin();
     void quickAdd();
     void quickAddRefusesDuplicate();
@@ -281,6 +284,43 @@ void TestGoods::priceKeyFilter()
     w->salesEdit()->setFocus();
     QTest::keyClicks(w->salesEdit(), "-3x.5 ");
     QCOMPARE(w->salesEdit()->text(), QStringLiteral("3.5"));
+}
+
+void TestGoods::negativeLimitsKeptOnEdit_data()
+{
+    QTest::addColumn<QString>("tx");
+    QTest::addColumn<QString>("typedMin");   // keys typed into the shown lowest-stock field
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("alarms off: hidden limits kept") << "False" << "" << "-5|-1";
+    QTest::newRow("alarms on: a minus typed") << "True" << "-2x.5" << "-2.5|-1";
+}
+
+// Limits stored negative by the category's limit dialog do not block the goods' edit, and
+// the limit fields take a minus sign from the keyboard.
+void TestGoods::negativeLimitsKeptOnEdit()
+{
+    QFETCH(QString, tx);
+    QFETCH(QString, typedMin);
+    QFETCH(QString, stored);
+    TestDb db;
+    myTX = tx;
+    addCategory("文具", 100);
+    const int id = addGoods("A1", "钢笔", "文具", "");
+    QVERIFY(CategoryService::setAlarmLimits("文具", "-5", "-1").ok);
+    auto list = shown<TfrmShop_M>();
+    list->queryButton()->click();
+    QVERIFY(list->grid()->selectRowWhere("ID", id));
+    std::unique_ptr<TfrmShop_In> dlg(list->createEditor());
+    QVERIFY(dlg);
+    dlg->show();
+    QCOMPARE(dlg->stockMinEdit()->text(), QStringLiteral("-5"));
+    if (!typedMin.isEmpty()) {
+        dlg->stockMinEdit()->clear();
+        QTest::keyClicks(dlg->stockMinEdit(), typedMin);
+    }
+    dlg->saveButton()->click();
+    QVERIFY2(Msg::history().isEmpty(), qPrintable(Msg::lastText()));
+    QCOMPARE(TestDb::rows("select theKCMin,theKCMax from SShop where ID=?", {id}), QStringList{stored});
 }
 
 void TestGoods::editResetsDiscountAndPinyin()
