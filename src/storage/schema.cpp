@@ -214,7 +214,7 @@ void insertInitialRows()
                QStringLiteral("有效期至")});
 
     Sql::exec("INSERT INTO SUser (theName, thePass, theState, Remark, theCK, theZH, theJSR, theSFKR, "
-              "theM, theD, theE) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?)",
+              "theM, theD, theE, theY) VALUES (?, ?, ?, '', ?, ?, ?, ?, ?, ?, ?, '')",
               {QStringLiteral("系统管理员"), PasswordHash::hash(QString()), on, QStringLiteral("商品仓库"),
                QStringLiteral("现金"), QStringLiteral("店小二"), QStringLiteral("掌柜"),
                QStringLiteral("是"), QStringLiteral("是"), QStringLiteral("是")});

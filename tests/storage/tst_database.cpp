@@ -103,6 +103,17 @@ void TestDatabase::initialRows()
     QCOMPARE(TestDb::count("SDept", "theName <> '' AND thePhone <> '' AND theAdd LIKE '%经手人签字：_____________%'"), 1);
     QCOMPARE(TestDb::rows("SELECT ID, theName, theState, Remark, theCK, theZH, theJSR, theSFKR, theM, theD, theE, theY FROM SUser"),
              QStringList({"1|系统管理员|启用||商品仓库|现金|店小二|掌柜|是|是|是|"}));
+    // No text of the initial rows is NULL (NULL equals nothing, not even "", in a filter).
+    for (const Schema::TableDef &t : Schema::tables()) {
+        QSqlQuery c = Sql::exec(QStringLiteral("PRAGMA table_info(%1)").arg(t.name));
+        while (c.next()) {
+            const QString type = c.value(2).toString().toUpper();
+            if (!type.contains("CHAR") && !type.contains("TEXT"))
+                continue;
+            const QString column = c.value(1).toString();
+            QVERIFY2(TestDb::count(t.name, column + " IS NULL") == 0, qPrintable(t.name + "." + column));
+        }
+    }
     const QString pass = Sql::scalar("SELECT thePass FROM SUser WHERE ID=1").toString();
     QVERIFY(pass.startsWith("$argon2id$"));
     QVERIFY(PasswordHash::verify(pass, QString()));
