@@ -87,6 +87,8 @@ void TfrmMain::buildMenus()
         if (help)
             m_help = menu;
         else {
+            // A separator the rights show stays on screen, also first or last in its menu.
+            menu->setSeparatorsCollapsible(false);
             m_tops.insert(top, menu);
             m_topActions.insert(top, menu->menuAction());
         }
@@ -132,12 +134,10 @@ void TfrmMain::applyRights(const QStringList &menuCodes)
     // "采购退货收款查询" has no hidden state of its own: it follows its menu.
     if (granted.contains(1) && WindowRegistry::has(QStringLiteral("N11")))
         m_actions.value(QStringLiteral("N11"))->setVisible(true);
-    for (int top : granted) {
-        bool any = false;
-        for (QAction *a : m_tops.value(top)->actions())
-            any = any || (a->isVisible() && !a->isSeparator());
-        m_topActions.value(top)->setVisible(any || top == 0);
-    }
+    // A top menu with any granted code is shown, whether that code is an item, a separator
+    // or an item whose window is not built yet.
+    for (int top : granted)
+        m_topActions.value(top)->setVisible(true);
     // The help menu is always there; its items show when they can act.
     m_help->menuAction()->setVisible(true);
     m_actions.value(QStringLiteral("A2"))->setVisible(WindowRegistry::has(QStringLiteral("A2")));

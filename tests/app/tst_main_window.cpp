@@ -69,10 +69,8 @@ private slots:
         Msg::clearHistory();
         Msg::answerWith(QMessageBox::Ok);
     }
-    void noRightsShowsOnlyExitAndHelp();
-    void oneRightShowsItsMenuAndFollower();
-    void separatorRight();
-    void unbuiltWindowStaysHidden();
+    void menuRights_data();
+    void menuRights();
     void toolbarActsOnlyForShownItems();
     void atMostOneListWindow();
     void statusBarAndCaption();
@@ -85,49 +83,51 @@ private slots:
     void stockAlarmOpensAtShow();
 };
 
-void TestMainWindow::noRightsShowsOnlyExitAndHelp()
+void TestMainWindow::menuRights_data()
 {
-    TestDb db;
-    registerFake("N6", false);
-    TfrmMain w;
-    w.applyRights({});
-    QCOMPARE(visibleTops(w), QStringList({"文件【&F】", "帮助【&H】"}));
-    QCOMPARE(visibleItems(w, 0), QStringList({"退出 &X"}));
-    QVERIFY(w.action("H2")->isVisible() && w.action("W1")->isVisible());
+    QTest::addColumn<QStringList>("codes");
+    QTest::addColumn<QStringList>("tops");
+    QTest::addColumn<int>("menu");
+    QTest::addColumn<QStringList>("items");   // what that menu shows
+    const QStringList fileHelp{"文件【&F】", "帮助【&H】"};
+    const QStringList withPurchase{"文件【&F】", "采购【&C】", "帮助【&H】"};
+    QTest::newRow("no rights: exit and help") << QStringList{} << fileHelp << 0 << QStringList{"退出 &X"};
+    QTest::newRow("105: its item and the follower")
+        << QStringList{"105"} << withPurchase << 1 << QStringList{"采购退货单 &E", "采购退货收款查询 &H"};
+    QTest::newRow("a separator alone shows it and its menu")
+        << QStringList{"104"} << withPurchase << 1 << QStringList{"-", "采购退货收款查询 &H"};
+    QTest::newRow("item and separator")
+        << QStringList{"100", "104"} << withPurchase << 1 << QStringList{"采购入库单 &A", "-", "采购退货收款查询 &H"};
+    QTest::newRow("file menu: separator first after an item")
+        << QStringList{"000", "003"} << fileHelp << 0 << QStringList{"本店信息 &D", "-", "退出 &X"};
+    QTest::newRow("unbuilt item: its menu shows, the item not")
+        << QStringList{"500"} << QStringList{"文件【&F】", "报表中心【&R】", "帮助【&H】"} << 5 << QStringList{};
+    QTest::newRow("codes out of range are ignored")
+        << QStringList{"9", "600", "1x0", "199", ""} << fileHelp << 1 << QStringList{};
 }
 
-void TestMainWindow::oneRightShowsItsMenuAndFollower()
+void TestMainWindow::menuRights()
 {
+    QFETCH(QStringList, codes);
+    QFETCH(QStringList, tops);
+    QFETCH(int, menu);
+    QFETCH(QStringList, items);
     TestDb db;
-    registerFake("N38", false);
+    for (const char *item : {"N6", "N38", "B2"})
+        registerFake(item, false);
     registerFake("N11", true);
-    registerFake("N6", false);
     TfrmMain w;
-    w.applyRights({"105"});
-    QCOMPARE(visibleTops(w), QStringList({"文件【&F】", "采购【&C】", "帮助【&H】"}));
-    QCOMPARE(visibleItems(w, 1), QStringList({"采购退货单 &E", "采购退货收款查询 &H"}));
-    QCOMPARE(visibleItems(w, 0), QStringList({"退出 &X"}));
-}
-
-void TestMainWindow::separatorRight()
-{
-    TestDb db;
-    registerFake("N6", false);
-    TfrmMain w;
-    w.applyRights({"100", "104"});
-    QVERIFY(w.action("N17")->isVisible());
-    QVERIFY(w.action("N17")->isSeparator());
-    QCOMPARE(visibleItems(w, 1), QStringList({"采购入库单 &A", "-"}));
-}
-
-void TestMainWindow::unbuiltWindowStaysHidden()
-{
-    TestDb db;
-    TfrmMain w;
-    w.applyRights({"100", "101", "500"});
-    QVERIFY(!w.action("N6")->isVisible());
-    QVERIFY(!w.action("Q1")->isVisible());
-    QCOMPARE(visibleTops(w), QStringList({"文件【&F】", "帮助【&H】"}));
+    w.applyRights(codes);
+    QCOMPARE(visibleTops(w), tops);
+    QCOMPARE(visibleItems(w, menu), items);
+    QVERIFY(w.action("H2")->isVisible() && w.action("W1")->isVisible());
+    // A shown separator takes its place on screen, also first in its menu.
+    QMenu *m = w.topMenu(menu);
+    m->popup(QPoint(0, 0));
+    for (QAction *a : m->actions())
+        if (a->isVisible())
+            QVERIFY2(m->actionGeometry(a).height() > 0, qPrintable(a->objectName()));
+    m->hide();
 }
 
 void TestMainWindow::toolbarActsOnlyForShownItems()
