@@ -1,10 +1,20 @@
 #include "bills/tfrm_bills_menu.h"
 #include "bills/entry/tfrm_jh_in.h"
 #include "bills/entry/tfrm_xs_in.h"
+#include "bills/manage/tfrm_bill_m.h"
 #include "ui/window_registry.h"
 
 void registerBillWindows()
 {
     WindowRegistry::add(QStringLiteral("N6"), [](QWidget *p) { return new TfrmJH_In(p); });
     WindowRegistry::add(QStringLiteral("N26"), [](QWidget *p) { return new TfrmXS_In(p); });
+    // Management lists.
+    WindowRegistry::add(QStringLiteral("N7"), [](QWidget *p) { return new TfrmJH_M(p); });
+    WindowRegistry::add(QStringLiteral("M1"), [](QWidget *p) { return new TfrmXS_M(p); });
+    WindowRegistry::add(QStringLiteral("N39"), [](QWidget *p) { return new TfrmCG_O_M(p); });
+    WindowRegistry::add(QStringLiteral("N44"), [](QWidget *p) { return new TfrmXS_O_M(p); });
+    WindowRegistry::add(QStringLiteral("N33"), [](QWidget *p) { return new TfrmDB_M(p); });
+    WindowRegistry::add(QStringLiteral("N47"), [](QWidget *p) { return new TfrmBS_M(p); });
+    WindowRegistry::add(QStringLiteral("N63"), [](QWidget *p) { return new TfrmBY_M(p); });
+    WindowRegistry::add(QStringLiteral("N60"), [](QWidget *p) { return new TfrmCZ_M(p); });
 }

@@ -38,6 +38,7 @@ ListWindow::ListWindow(const QString &caption, QWidget *parent)
     main->addWidget(m_footer);
 
     connect(m_queryButton, &QPushButton::clicked, this, &ListWindow::query);
+    m_grid->setSortHandler([this](int column) { sortBy(column); });
     // Inside the main window the frame is closed, which closes and frees this window too.
     connect(m_closeButton, &QPushButton::clicked, this, [this] {
         if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -84,13 +85,47 @@ void ListWindow::Ref()
     try {
         QSqlQuery q = Sql::exec(statement(Lab_where), fixedValues() + Lab_whereValues);
         m_grid->load(q);
+        arrangeColumns();
+        showTotals();
+    } catch (const DbError &e) {
+        m_grid->result()->clear();
+        showError(e.text());
+        return;
+    }
+    emit refreshed();
+}
+
+QString ListWindow::countStatement(const QString &where) const
+{
+    return QStringLiteral("select count(*) from (%1) as counted").arg(statement(where));
+}
+
+void ListWindow::showTotals()
+{
+    const QVariant n = Sql::scalar(countStatement(Lab_where), fixedValues() + Lab_whereValues);
+    m_footer->setText(m_footerCaption + QString::number(n.toLongLong()));
+}
+
+void ListWindow::sortBy(int column)
+{
+    ResultModel *model = m_grid->result();
+    if (model->allFetched()) {
+        model->toggleSort(column);
+        return;
+    }
+    const Qt::SortOrder order = model->nextOrder(column);
+    const QString field = model->fields().value(column);
+    const QString sorted = QStringLiteral("select * from (%1) as listed order by \"%2\" %3")
+                               .arg(statement(Lab_where), field,
+                                    order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC"));
+    try {
+        QSqlQuery q = Sql::exec(sorted, fixedValues() + Lab_whereValues);
+        m_grid->load(q);
     } catch (const DbError &e) {
         showError(e.text());
         return;
     }
-    arrangeColumns();
-    m_footer->setText(m_footerCaption + QString::number(m_grid->result()->rowCount()));
-    emit refreshed();
+    model->setSortMark(column, order);
 }
 
 void ListWindow::showError(const QString &text) { Msg::error(this, text); }

@@ -4,6 +4,8 @@
 // "查询" builds the filter Lab_where from the ticked boxes (bound values kept beside it)
 // and runs Ref; Ref repeats the last search, so other windows call it after a change.
 // The grid stays empty until the first search, which also attaches the pop-up menu.
+// Rows are fetched as the user scrolls; the footer's count comes from a count(*) query.
+// A title click on a list not yet fetched to its end re-queries with the order added.
 // The window frees itself on close; the main window shows it as a maximised MDI child.
 #include <QVariantList>
 #include <QWidget>
@@ -53,6 +55,14 @@ protected:
     virtual QVariantList fixedValues() const { return {}; }
     // Widths and hidden columns after each fetch.
     virtual void arrangeColumns() {}
+    // The statement that counts the rows of the list (count(*) over the list by default).
+    virtual QString countStatement(const QString &where) const;
+    // The footer after each refresh: the caption and the count. Windows that show sums
+    // beside the count override it with one query for both.
+    virtual void showTotals();
+    // Title click: ascending, then descending; the rows already fetched are sorted in
+    // memory when they are all there, otherwise the list is queried again in that order.
+    void sortBy(int column);
     // Shows a database error through the message layer.
     void showError(const QString &text);
 

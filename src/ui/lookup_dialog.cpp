@@ -46,6 +46,8 @@ void LookupDialog::runQuery(const QString &statement, const QVariantList &values
 
 int LookupDialog::rowCount() const
 {
+    // Callers count every row found (one row picks itself, "全选" places them all).
+    DBGrid1->result()->fetchAll();
     return DBGrid1->result()->rowCount();
 }
 

@@ -16,7 +16,11 @@ ResultGrid::ResultGrid(QWidget *parent) : QTableView(parent), m_model(new Result
     horizontalHeader()->setHighlightSections(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
-        if (m_sortable)
+        if (!m_sortable)
+            return;
+        if (m_sortHandler)
+            m_sortHandler(section);
+        else
             m_model->toggleSort(section);
     });
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
@@ -91,8 +95,11 @@ QString ResultGrid::currentText(const QString &field) const
 
 bool ResultGrid::selectRowWhere(const QString &field, const QVariant &value)
 {
-    for (int r = 0; r < m_model->rowCount(); ++r) {
-        if (m_model->value(r, field).toString() == value.toString()) {
+    // Rows not fetched yet are fetched as the search reaches them.
+    for (int r = 0; r < m_model->rowCount() || m_model->canFetchMore(); ++r) {
+        if (r >= m_model->rowCount())
+            m_model->fetchMore();
+        if (r < m_model->rowCount() && m_model->value(r, field).toString() == value.toString()) {
             selectRowAt(r);
             return true;
         }

@@ -5,6 +5,7 @@
 #include "ui/result_model.h"
 
 #include <QTableView>
+#include <functional>
 
 class QMenu;
 
@@ -29,6 +30,8 @@ public:
     bool selectRowWhere(const QString &field, const QVariant &value);
 
     void setSortable(bool on) { m_sortable = on; }
+    // What a title click does instead of sorting the fetched rows (a list window re-queries).
+    void setSortHandler(std::function<void(int column)> handler) { m_sortHandler = std::move(handler); }
     void attachPopup(QMenu *menu);        // shown on right click from now on
     QMenu *popup() const { return m_popup; }
 
@@ -39,4 +42,5 @@ private:
     ResultModel *m_model;
     QMenu *m_popup = nullptr;
     bool m_sortable = true;
+    std::function<void(int)> m_sortHandler;
 };

@@ -46,30 +46,72 @@ ResultModel::ResultModel(QObject *parent) : QAbstractTableModel(parent) {}
 void ResultModel::load(QSqlQuery &query)
 {
     beginResetModel();
+    m_query.finish();
     m_fields.clear();
     m_rows.clear();
     const QSqlRecord rec = query.record();
     for (int i = 0; i < rec.count(); ++i)
         m_fields.append(rec.fieldName(i));
-    while (query.next()) {
-        QVariantList row;
-        row.reserve(m_fields.size());
-        for (int i = 0; i < m_fields.size(); ++i)
-            row.append(query.value(i));
-        m_rows.append(row);
-    }
+    m_query = std::move(query);
     m_sortColumn = -1;
     m_sortOrder = Qt::AscendingOrder;
+    m_rows = read(BatchSize);
     endResetModel();
 }
 
 void ResultModel::clear()
 {
     beginResetModel();
+    m_query.finish();
+    m_query = QSqlQuery();
     m_fields.clear();
     m_rows.clear();
     m_sortColumn = -1;
     endResetModel();
+}
+
+// Reads up to `rows` more rows; at the end (or when the statement was aborted by a write
+// rolled back on the connection) the query is finished and released.
+QList<QVariantList> ResultModel::read(int rows)
+{
+    QList<QVariantList> out;
+    while (int(out.size()) < rows) {
+        if (!m_query.isActive() || !m_query.next()) {
+            m_query.finish();
+            m_query = QSqlQuery();
+            break;
+        }
+        QVariantList row;
+        row.reserve(m_fields.size());
+        for (int i = 0; i < m_fields.size(); ++i)
+            row.append(m_query.value(i));
+        out.append(row);
+    }
+    return out;
+}
+
+bool ResultModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_query.isActive();
+}
+
+void ResultModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const QList<QVariantList> added = read(BatchSize);
+    if (added.isEmpty())
+        return;
+    const int first = int(m_rows.size());
+    beginInsertRows({}, first, first + int(added.size()) - 1);
+    m_rows.append(added);
+    endInsertRows();
+}
+
+void ResultModel::fetchAll()
+{
+    while (canFetchMore())
+        fetchMore();
 }
 
 int ResultModel::rowCount(const QModelIndex &parent) const
@@ -121,6 +163,7 @@ void ResultModel::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= m_fields.size())
         return;
+    fetchAll();
     emit layoutAboutToBeChanged();
     std::stable_sort(m_rows.begin(), m_rows.end(), [&](const QVariantList &a, const QVariantList &b) {
         return order == Qt::AscendingOrder ? lessThan(a.at(column), b.at(column))
@@ -132,10 +175,22 @@ void ResultModel::sort(int column, Qt::SortOrder order)
     emit headerDataChanged(Qt::Horizontal, 0, int(m_fields.size()) - 1);
 }
 
-void ResultModel::toggleSort(int column)
+Qt::SortOrder ResultModel::nextOrder(int column) const
 {
     const bool ascNow = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder;
-    sort(column, ascNow ? Qt::DescendingOrder : Qt::AscendingOrder);
+    return ascNow ? Qt::DescendingOrder : Qt::AscendingOrder;
+}
+
+void ResultModel::toggleSort(int column)
+{
+    sort(column, nextOrder(column));
+}
+
+void ResultModel::setSortMark(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column;
+    m_sortOrder = order;
+    emit headerDataChanged(Qt::Horizontal, 0, int(m_fields.size()) - 1);
 }
 
 int ResultModel::column(const QString &field) const

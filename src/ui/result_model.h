@@ -1,8 +1,11 @@
 #pragma once
 // Rows fetched by a list query, shown read-only. Column titles are the query's aliases, which
 // are also the names by which commands read the current row ("ID", "单位名称", ...).
-// A title click sorts the fetched rows: first ascending (title red and bold), then
-// descending (title blue and bold); no new query is run.
+// Rows are fetched as the view needs them: the first batch on load, the next ones as the
+// user scrolls towards the end (canFetchMore/fetchMore), so a list of hundreds of
+// thousands of rows opens at once. A sort reorders the rows in memory and so needs them
+// all (fetchAll); a list that may be long re-queries with the order instead and marks the
+// title with setSortMark. Ascending: title red and bold; descending: blue and bold.
 #include <QAbstractTableModel>
 #include <QSqlQuery>
 #include <QStringList>
@@ -15,9 +18,16 @@ class ResultModel : public QAbstractTableModel
 public:
     explicit ResultModel(QObject *parent = nullptr);
 
-    // Replaces the rows with everything the query returns; the sort marks are reset.
+    // Replaces the rows with those of the query, which the model takes over (the caller's
+    // object is left empty) and reads as rows are needed; the sort marks are reset.
     void load(QSqlQuery &query);
     void clear();
+
+    static constexpr int BatchSize = 256;
+    bool canFetchMore(const QModelIndex &parent = {}) const override;
+    void fetchMore(const QModelIndex &parent = {}) override;
+    void fetchAll();
+    bool allFetched() const { return !m_query.isActive(); }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -27,6 +37,10 @@ public:
 
     // Title click: ascending unless this column is already sorted ascending.
     void toggleSort(int column);
+    // The order a title click asks for next on this column.
+    Qt::SortOrder nextOrder(int column) const;
+    // Marks the title of a column sorted by the query (no rows are moved).
+    void setSortMark(int column, Qt::SortOrder order);
     int sortColumn() const { return m_sortColumn; }
     Qt::SortOrder sortOrder() const { return m_sortOrder; }
 
@@ -40,6 +54,9 @@ public:
     static QString numberText(double value);
 
 private:
+    QList<QVariantList> read(int rows);
+
+    QSqlQuery m_query;     // active while rows are left to fetch
     QStringList m_fields;
     QList<QVariantList> m_rows;
     int m_sortColumn = -1;

@@ -20,6 +20,8 @@ void SearchPanel::place(QCheckBox *box, QWidget *input)
     const int row = n / m_pairsPerRow;
     const int col = (n % m_pairsPerRow) * 2;
     m_grid->addWidget(box, row, col);
+    if (!input)
+        return;
     m_grid->addWidget(input, row, col + 1);
     input->setMinimumWidth(140);
 }
@@ -32,7 +34,7 @@ QLineEdit *SearchPanel::addText(const QString &caption, const QString &fragment,
     edit->setMaxLength(maxLength);
     connect(edit, &QLineEdit::textChanged, box, [box] { box->setChecked(true); });
     place(box, edit);
-    m_entries.append({box, edit, fragment, match, {}});
+    m_entries.append({box, edit, fragment, match, {}, {}});
     return edit;
 }
 
@@ -45,7 +47,7 @@ QComboBox *SearchPanel::addCombo(const QString &caption, const QString &fragment
         filler(combo);
     connect(combo, &QComboBox::activated, box, [box] { box->setChecked(true); });
     place(box, combo);
-    m_entries.append({box, combo, fragment, Exact, {}});
+    m_entries.append({box, combo, fragment, Exact, {}, {}});
     return combo;
 }
 
@@ -55,14 +57,22 @@ QCheckBox *SearchPanel::addCustom(const QString &caption, QWidget *input, const 
     auto *box = new QCheckBox(caption, this);
     input->setParent(this);
     place(box, input);
-    m_entries.append({box, input, fragment, Exact, values});
+    m_entries.append({box, input, fragment, Exact, values, {}});
+    return box;
+}
+
+QCheckBox *SearchPanel::addFlag(const QString &caption, const QString &fragment, const QString &otherwise)
+{
+    auto *box = new QCheckBox(caption, this);
+    place(box, nullptr);
+    m_entries.append({box, nullptr, fragment, Exact, {}, otherwise});
     return box;
 }
 
 QCheckBox *SearchPanel::checkFor(const QWidget *input) const
 {
     for (const Entry &e : m_entries)
-        if (e.input == input)
+        if (input && e.input == input)
             return e.box;
     return nullptr;
 }
@@ -93,8 +103,14 @@ void SearchPanel::setBuildOrder(const QList<QWidget *> &inputs)
 void SearchPanel::build(QString &where, QVariantList &values) const
 {
     for (const Entry &e : m_entries) {
-        if (!e.box->isChecked())
+        if (!e.box->isChecked()) {
+            where += e.otherwise;
             continue;
+        }
+        if (!e.input) {
+            where += e.fragment;
+            continue;
+        }
         if (e.values) {
             where += e.fragment;
             values += e.values();

@@ -32,6 +32,9 @@ public:
     QCheckBox *addCustom(const QString &caption, QWidget *input, const QString &fragment,
                          const std::function<QVariantList()> &values);
 
+    // A box with no input beside it: `fragment` when ticked, `otherwise` (if any) when not.
+    QCheckBox *addFlag(const QString &caption, const QString &fragment, const QString &otherwise = {});
+
     QCheckBox *checkFor(const QWidget *input) const;   // nullptr when unknown
     // When the conditions go in another order than the inputs are shown: the inputs in
     // the order their conditions are appended (inputs not named keep their place after).
@@ -47,6 +50,7 @@ private:
         QString fragment;
         Match match;
         std::function<QVariantList()> values;   // custom inputs only
+        QString otherwise;                       // flags: the fragment when not ticked
     };
     void place(QCheckBox *box, QWidget *input);
     QString inputText(const Entry &e) const;

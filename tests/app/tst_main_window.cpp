@@ -277,7 +277,8 @@ void TestMainWindow::builtWindowsReachableByTheAdministrator()
         for (QAction *a : w.topMenu(top)->actions())
             if (a->isVisible() && !a->isSeparator())
                 shown << a->objectName();
-    QCOMPARE(shown, (QStringList{"N16", "N37", "Y1", "N8", "N6", "N26", "N13", "N28", "N15", "N19", "N20"}));
+    QCOMPARE(shown, (QStringList{"N16", "N37", "Y1", "N8", "N6", "N7", "N39", "N26", "M1", "N44", "N13", "N28", "N15",
+                                 "N33", "N47", "N63", "N60", "N19", "N20"}));
 }
 
 void TestMainWindow::stockAlarmOpensAtShow_data()

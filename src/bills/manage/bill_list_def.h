@@ -1,0 +1,77 @@
+#pragma once
+// What the management lists of the eight goods-bill types share and where they differ:
+// the list statement with its first condition and order, the totals statement (the count
+// and the sums in one query), the filter boxes in the order their conditions are appended,
+// the detail statements of the current bill (lines, settlement rows), captions, column
+// widths and hidden fields. The window (TfrmBillManage) is built from it; the statements
+// are plain data, so services and benchmarks run them without a window.
+#include "bills/manage/bill_kind.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+using ColumnWidths = QList<QPair<QString, int>>;
+
+struct BillFilter
+{
+    enum Input {
+        Dates,     // two date pickers, ticked at start; binds from and to
+        Text,      // typed text, matched as "contains" once per placeholder
+        Ware,      // warehouse list
+        Staff,     // handler list
+        User,      // user list
+        Flag,      // a box alone: its fragment when ticked
+        Deleted,   // a box alone: `fragment` when ticked, `otherwise` when not
+    };
+    QString caption;
+    Input input;
+    QString fragment;
+    QString otherwise;
+};
+
+struct BillGridDef
+{
+    QString statement;        // the bill number bound to its one placeholder
+    ColumnWidths widths;
+    QStringList hidden;
+};
+
+struct BillListDef
+{
+    BillKind kind;
+    QString caption;          // "采购入库管理"
+    QString select;           // select ... from ... (no condition)
+    QString firstCondition;   // " Where (UJH.ID > 0) "
+    QString orderBy;          // " order by UJH.ID desc"
+    QString totalsSelect;     // "select count(*) as 数量,sum(...) as ... from ..." (same joins)
+    QString countCaption;     // "采购数量："
+    QStringList sumCaptions;  // "合计金额：" ... in the order of the totals' sums
+    ColumnWidths widths;
+    QStringList hidden;
+    QList<BillFilter> filters;
+    QList<BillGridDef> lines;       // one line grid; two for the assembly bill (in, out)
+    BillGridDef settlement;         // empty statement: no settlement grid
+    QString keyField;               // "JHID", "ID", ...
+    QString unitCaption;            // view item: "查看供应商信息 &V"; empty: none
+    bool sortable = false;
+    bool hasPreStore = false;       // the "预存" column and re-opening
+};
+
+namespace BillLists {
+
+const BillListDef &def(BillKind kind);
+
+// The warehouse restriction of the signed-in user (myCKList) on the column `column` and
+// the names it binds: empty when the user sees every warehouse.
+QString wareRestriction(const QString &column = QStringLiteral("WName"));
+QVariantList wareValues();
+
+// The list and totals statements with the restriction and `where` in place. The values
+// bound are wareValues() followed by the filter's.
+QString listStatement(const BillListDef &d, const QString &where);
+QString totalsStatement(const BillListDef &d, const QString &where);
+
+} // namespace BillLists
