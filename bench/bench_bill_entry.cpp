@@ -1,181 +1,201 @@
-// Saving a posted 99-line purchase receipt and a 99-line sales issue through the save
-// services (checks, numbering, header, lines, stock, ledger, cost, money rows, one
-// transaction), on a database without bills and on one holding 1,000,000 bill lines.
+// Saving a posted 99-line purchase receipt and sales issue through the save services, on
+// the generated shop, against their limit: the same writes (header, lines, stock, ledger,
+// cost, money row, balance, fund-flow row) in one bare transaction, with every value worked
+// out beforehand, so that the ratio is what the save's reads, checks and computations add.
+// The same writes statement by statement in autocommit are shown for information.
 //
-//   cmake -S . -B build-bench -DHL_BUILD_BENCH=ON && cmake --build build-bench --target bench_bill_entry
-//   build-bench/bin/bench_bill_entry
-//
-// Both databases are built on the first run into bench-data/ beside the program and
-// copied afresh for every run:
-//   empty: 10,000 goods, 500 trading units, 5 warehouses, no stock and no bills
-//          (negative stock allowed, so the sales issue can go out);
-//   large: the same plus 50,000 stock rows, 40,000 bills with 1,000,000 lines (half
-//          purchase, half sales), 1,000,000 goods-ledger rows and 40,000 fund-flow rows
-//          (negative stock not allowed: the stock check reads every line's stock).
+//   build-bench/bin/bench_bill_entry          (see bench/README.md for the shop)
 #include "bench_data.h"
+#include "bills/entry/entry_save_support.h"
 #include "bills/entry/purchase_receipt_service.h"
 #include "bills/entry/sales_issue_service.h"
-#include "storage/database.h"
-#include "storage/find_dept.h"
+#include "posting/costing.h"
+#include "posting/num_text.h"
+#include "posting/tfrm_dm.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
+#include "storage/transaction_guard.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
-using namespace BenchData;
-
 constexpr int kLines = 99;
-constexpr int kBills = 20000;          // of each kind
-constexpr int kLinesPerBill = 25;      // 2 x 20,000 x 25 = 1,000,000 bill lines
+const QString kWare = QStringLiteral("商品仓库");
 
-std::map<std::string, double> g_meanMs;
+struct Goods { qint64 id; QString code, name, purchase; };
+std::vector<Goods> g_stocked;     // goods with plenty in stock in kWare: sales lines
+std::vector<Goods> g_goods;       // every goods item: purchase lines
+std::vector<qint64> g_suppliers, g_customers;
+std::map<std::string, BenchData::Mean> g_ms;
 int g_bill = 0;
 
-void fillBills()
+void loadChoices()
 {
-    for (int w = 0; w < kWarehouses; ++w)
-        Sql::exec(counter(kGoods) + "INSERT INTO UKC (WName, SID, theCount, theCB) SELECT ?, i, 100000, 1 + i % 50 FROM n",
-                  {wareName(w)});
-    for (const char *kind : {"JH", "XS"}) {
-        const bool sales = QLatin1String(kind) == QLatin1String("XS");
-        const QString head = sales ? QStringLiteral("UXS") : QStringLiteral("UJH");
-        const QString prefix = sales ? QStringLiteral("XS") : QStringLiteral("CG");
-        Sql::exec(counter(kBills) + QStringLiteral(
-                      "INSERT INTO %1 (theNum, theDate, myDate, theDel, UName, IName, WName, UID, AName, theHJ,"
-                      " theSJ, %2, theCount, theDX, MName, theYC)"
-                      " SELECT printf('%3%s-%04d', substr(strftime('%Y%m%d', date('2023-01-01', '+' || (i / 30) || ' days')), 3), i % 30 + 1),"
-                      " date('2023-01-01', '+' || (i / 30) || ' days'), date('2023-01-01', '+' || (i / 30) || ' days'),"
-                      " CASE WHEN i % 50 = 0 THEN '是' ELSE '否' END, '掌柜', '系统管理员',"
-                      " CASE i % 5 WHEN 0 THEN '商品仓库' ELSE '分仓' || (i % 5) END,"
-                      " 1 + i % 500, '现金', 100, 100, 0, 25, '', '单位', '否' FROM n")
-                      .arg(head, sales ? QStringLiteral("theYS") : QStringLiteral("theYF"), prefix));
-        Sql::exec(counter(kBills * kLinesPerBill) + QStringLiteral(
-                      "INSERT INTO %1_List (theNum, SID, thePrice, theCount, theSum, theBH%2)"
-                      " SELECT (SELECT theNum FROM %1 WHERE ID = 1 + (i - 1) / %3), 1 + (i * 7919) % %4,"
-                      " 1 + i % 50, 1, 1 + i % 50, (i - 1) % %3 + 1%5 FROM n")
-                      .arg(head, sales ? QStringLiteral(", theZK, theJJ") : QString())
-                      .arg(kLinesPerBill)
-                      .arg(kGoods)
-                      .arg(sales ? QStringLiteral(", 100, 1 + i % 40") : QString()));
-        Sql::exec(counter(kBills) + QStringLiteral(
-                      "INSERT INTO UList (theDate, theType, theNum, theIn, theOut, MName, UName, IName)"
-                      " SELECT date('2023-01-01', '+' || (i / 30) || ' days'), '%1', printf('XX%07d', i),"
-                      " %2, '现金', '掌柜', '系统管理员' FROM n")
-                      .arg(sales ? QStringLiteral("销售出库录入") : QStringLiteral("采购入库录入"),
-                           sales ? QStringLiteral("100, 0") : QStringLiteral("0, 100")));
-    }
-    fillLedger();
+    const auto goods = [](const QString &statement, const QVariantList &values) {
+        std::vector<Goods> out;
+        QSqlQuery q = Sql::exec(statement, values);
+        while (q.next())
+            out.push_back({q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                           numText(q.value(3).toDouble())});
+        return out;
+    };
+    g_goods = goods(QStringLiteral("SELECT ID, theNum, theName, theJH FROM SShop ORDER BY ID"), {});
+    g_stocked = goods(QStringLiteral("SELECT s.ID, s.theNum, s.theName, s.theJH FROM SShop s JOIN UKC k ON k.SID = s.ID"
+                                     " WHERE k.WName = ? AND k.theCount >= 30 ORDER BY s.ID"),
+                      {kWare});
+    QSqlQuery q = Sql::exec(QStringLiteral("SELECT ID, theType FROM SUnits WHERE theName <> '零售客户' ORDER BY ID"));
+    while (q.next())
+        (q.value(1).toString() == QStringLiteral("客户") ? g_customers : g_suppliers).push_back(q.value(0).toLongLong());
 }
 
-// Builds <appPath>Data/db.edb unless it exists.
-bool ensure(const QString &appPath, bool large, QString *message)
-{
-    return BenchData::build(appPath, [large] {
-        fillMasterData(QStringLiteral("两者皆是"), 90);
-        if (large)
-            fillBills();
-    }, message);
-}
-
-bool openCopy(const QString &pristine, const QString &work)
-{
-    Database::close();
-    QDir(work).removeRecursively();
-    QDir().mkpath(work + QStringLiteral("Data"));
-    if (!QFile::copy(pristine + Database::relativeFile(), work + Database::relativeFile()))
-        return false;
-    myAppPath = work;
-    if (!Database::openAppDatabase(work).ok)
-        return false;
-    FindDept();
-    myWorkDate = QStringLiteral("2025-06-01");
-    myUserName = QStringLiteral("系统管理员");
-    myCB = QStringLiteral("移动加权平均");
-    return true;
-}
-
-// A posted bill of 99 different goods, partly paid.
+// A posted bill of 99 different goods, half paid.
 EntryBill bill(bool sales)
 {
     const int k = g_bill++;
+    const std::vector<Goods> &pool = sales ? g_stocked : g_goods;
+    const std::vector<qint64> &units = sales ? g_customers : g_suppliers;
     EntryBill b;
-    b.unitId = 1 + k % kUnits;
-    b.unitName = QStringLiteral("单位%1").arg(b.unitId);
+    b.unitId = units[size_t(k) % units.size()];
+    b.unitName = Sql::scalar(QStringLiteral("SELECT theName FROM SUnits WHERE ID = ?"), {b.unitId}).toString();
     b.billDate = myWorkDate;
-    b.ware = wareName(k % kWarehouses);
-    b.handler = QStringLiteral("掌柜");
-    b.method = QStringLiteral("现金");
-    b.person = QStringLiteral("掌柜");
-    b.remark = QStringLiteral("基准");
+    b.ware = kWare;
+    b.handler = myJSR;
+    b.method = myZH;
+    b.person = mySFKR;
     double total = 0;
     for (int j = 0; j < kLines; ++j) {
+        const Goods &g = pool[(size_t(k) * 7919 + size_t(j) * (pool.size() / kLines + 1)) % pool.size()];
         EntryLine l;
         l.row = j + 1;
-        l.goodsId = 1 + (qint64(k) * kLines + j * 101) % kGoods;
-        l.code = QStringLiteral("2301%1").arg(l.goodsId, 6, 10, QLatin1Char('0'));
-        l.name = QStringLiteral("商品%1").arg(l.goodsId);
+        l.goodsId = g.id;
+        l.code = g.code;
+        l.name = g.name;
         const double price = 2.5 + j % 11;
-        const double quantity = 1 + j % 7;
-        l.price = QString::number(price);
-        l.quantity = QString::number(quantity);
+        const double quantity = sales ? 1 + j % 2 : 10 + j % 7;
+        l.price = numText(price);
+        l.quantity = numText(quantity);
         if (sales) {
-            l.discount = QStringLiteral("90");
-            l.purchasePrice = QStringLiteral("2");
-            l.amount = QString::number(price * 90 * quantity / 100);
-            total += price * 90 * quantity / 100;
-        } else {
-            l.amount = QString::number(price * quantity);
-            total += price * quantity;
+            l.discount = QStringLiteral("100");
+            l.purchasePrice = g.purchase;
         }
+        l.amount = numText(price * quantity);
+        total += price * quantity;
         b.lines.append(l);
     }
-    b.paid = QString::number(qRound(total / 2));
+    b.paid = numText(std::floor(total / 2));
     return b;
 }
 
-void run(benchmark::State &state, const std::string &name, bool sales)
+// The writes a save of the bill leaves, values worked out now (from the stock as it is).
+struct Write { QString statement; QVariantList values; };
+
+std::vector<Write> writesOf(const EntryBill &b, bool sales)
 {
-    EntryBill b;
-    EntryCheck refusal;
-    const double ms = timeSteps(
-        state, kLines, [&] { b = bill(sales); },
-        [&] {
-            const QString num = sales ? SalesIssueService::save(b, &refusal) : PurchaseReceiptService::save(b, &refusal);
-            return num.isEmpty() ? refusal.message : QString();
-        });
-    if (state.iterations() > 0)
-        g_meanMs[name] = ms;
+    const QString table = sales ? QStringLiteral("UXS") : QStringLiteral("UJH");
+    const EntrySave::Money m = EntrySave::money(b);
+    const QString num = TfrmDM::NewDJNum(table, sales ? QStringLiteral("XS") : QStringLiteral("CG"));
+    std::vector<Write> w;
+    w.push_back({QStringLiteral("Insert Into %1(theDate,theNum,UID,theDel,theHJ,theSJ,%2,AName,WName,UName,IName,Remark,"
+                                "theCount,theDX,MName,myDate,theYC) Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
+                     .arg(table, sales ? QStringLiteral("theYS") : QStringLiteral("theYF")),
+                 {myWorkDate, num, b.unitId, QStringLiteral("否"), m.total, m.paid, m.outstanding, b.method, b.ware,
+                  b.handler, myUserName, b.remark, m.quantity, TfrmDM::NumToChar(m.total), b.unitName, b.billDate,
+                  QStringLiteral("否")}});
+    for (int i = 0; i < b.lines.size(); ++i) {
+        const EntryLine &l = b.lines.at(i);
+        const double price = EntrySave::value(l.price);
+        const double quantity = EntrySave::value(l.quantity);
+        QSqlQuery k = Sql::exec(QStringLiteral("SELECT ID, theCount, theCB FROM UKC WHERE WName = ? AND SID = ?"),
+                                {b.ware, l.goodsId});
+        const bool row = k.next();
+        const qint64 stockId = row ? k.value(0).toLongLong() : 0;
+        const double count = Sql::money((row ? k.value(1).toDouble() : 0.0) + (sales ? -quantity : quantity));
+        const double cost = row ? k.value(2).toDouble() : 0.0;
+        if (sales)
+            w.push_back({QStringLiteral("insert into UXS_List(theNum,SID,thePrice,theCount,theSum,theJJ,Remark,theBH,theZK) "
+                                        "Values(?,?,?,?,?,?,?,?,?)"),
+                         {num, l.goodsId, price, quantity, EntrySave::value(l.amount), cost, l.remark, i + 1, 100}});
+        else
+            w.push_back({QStringLiteral("insert into UJH_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH) "
+                                        "Values(?,?,?,?,?,?,?)"),
+                         {num, l.goodsId, price, quantity, EntrySave::value(l.amount), l.remark, i + 1}});
+        if (row)
+            w.push_back({QStringLiteral("UPDATE UKC SET theCount = ? WHERE ID = ?"), {count, stockId}});
+        else
+            w.push_back({QStringLiteral("INSERT INTO UKC (WName, SID, theCount) VALUES (?, ?, ?)"), {b.ware, l.goodsId, count}});
+        w.push_back({QStringLiteral("INSERT INTO SList (theDate, theType, theNum, WName, SID, ICount, OCount, SPrice, WCount, UName)"
+                                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {myWorkDate, sales ? QStringLiteral("销售出库") : QStringLiteral("采购入库"), num, b.ware, l.goodsId,
+                      sales ? 0.0 : quantity, sales ? quantity : 0.0, price, count, myUserName}});
+        if (!sales) {
+            const double r = Sql::money(Costing::newCost(myCB, {}, count, cost, quantity, price, true));
+            w.push_back({QStringLiteral("Update SShop Set MName=? Where ID=?"), {b.unitName, l.goodsId}});
+            w.push_back({QStringLiteral("UPDATE SShop SET theCB = ? WHERE ID = ?"), {r, l.goodsId}});
+            w.push_back({QStringLiteral("UPDATE UKC SET theCB = ? WHERE WName = ? AND SID = ?"), {r, b.ware, l.goodsId}});
+        }
+    }
+    w.push_back({QStringLiteral("Insert Into %1(theNum, theMoney, AName, %2, %3, Remark) Values (?, ?, ?, ?, ?, '')")
+                     .arg(sales ? QStringLiteral("UXS_SK") : QStringLiteral("UJH_FK"),
+                          sales ? QStringLiteral("theSKR") : QStringLiteral("theFKR"),
+                          sales ? QStringLiteral("SKDate") : QStringLiteral("FKDate")),
+                 {num, Sql::money(m.paid), b.method, b.person, myWorkDate}});
+    const QString balance = sales ? QStringLiteral("theYS") : QStringLiteral("theYF");
+    const double old = Sql::scalar(QStringLiteral("SELECT %1 FROM SUnits WHERE ID = ?").arg(balance), {b.unitId}).toDouble();
+    w.push_back({QStringLiteral("UPDATE SUnits SET %1 = ? WHERE ID = ?").arg(balance), {Sql::money(old + m.outstanding), b.unitId}});
+    w.push_back({QStringLiteral("INSERT INTO UList (theDate, theType, theNum, theIn, theOut, MName, UName, IName)"
+                                " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {myWorkDate, sales ? QStringLiteral("销售出库录入") : QStringLiteral("采购入库录入"), num,
+                  sales ? Sql::money(m.paid) : 0.0, sales ? 0.0 : Sql::money(m.paid), b.method, b.person, myUserName}});
+    return w;
 }
 
-QString g_base;
+enum class Path { Service, Bare, Autocommit };
 
-void registerFor(const char *db, bool large)
+void run(benchmark::State &state, const std::string &name, bool sales, Path path)
 {
-    const std::string d = db;
-    for (bool sales : {false, true}) {
-        const std::string name = d + (sales ? "/sales issue" : "/purchase receipt");
-        benchmark::RegisterBenchmark(name.c_str(), [name, sales, large](benchmark::State &state) {
-            const QString dir = g_base + (large ? QStringLiteral("entry-large/") : QStringLiteral("entry-empty/"));
-            if (state.thread_index() == 0 && !openCopy(dir, g_base + QStringLiteral("entry-work/"))) {
-                state.SkipWithError("cannot open a copy of the bench data");
-                return;
+    EntryBill b;
+    std::vector<Write> writes;
+    EntryCheck refusal;
+    const BenchData::Mean ms = BenchData::timeSteps(
+        state, kLines,
+        [&] {
+            b = bill(sales);
+            if (path != Path::Service)
+                writes = writesOf(b, sales);
+        },
+        [&] {
+            if (path == Path::Service) {
+                const QString num = sales ? SalesIssueService::save(b, &refusal) : PurchaseReceiptService::save(b, &refusal);
+                return num.isEmpty() ? refusal.message : QString();
             }
-            myFKC = !large;
-            run(state, name, sales);
-        })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond)
-            ->MinTime(2.0);
-    }
+            std::unique_ptr<TransactionGuard> guard;
+            if (path == Path::Bare)
+                guard = std::make_unique<TransactionGuard>();
+            for (const Write &w : writes)
+                Sql::exec(w.statement, w.values);
+            if (guard)
+                guard->commit();
+            return QString();
+        });
+    if (state.iterations() > 0)
+        g_ms[name] = ms;
+}
+
+void add(const std::string &name, bool sales, Path path)
+{
+    auto *b = benchmark::RegisterBenchmark(name.c_str(), [name, sales, path](benchmark::State &s) { run(s, name, sales, path); });
+    b->UseManualTime()->Unit(benchmark::kMillisecond);
+    if (path == Path::Autocommit)
+        b->Iterations(5);
+    else
+        b->MinTime(2.0);
 }
 
 } // namespace
@@ -183,22 +203,30 @@ void registerFor(const char *db, bool large)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    g_base = QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data/");
     QString message;
-    for (bool large : {false, true}) {
-        if (!ensure(g_base + (large ? QStringLiteral("entry-large/") : QStringLiteral("entry-empty/")), large,
-                    &message)) {
-            std::fprintf(stderr, "cannot build the bench data: %s\n", qPrintable(message));
-            return 1;
-        }
+    if (!BenchData::openShop(QStringLiteral("bill-entry"), &message)) {
+        std::fprintf(stderr, "%s\n", qPrintable(message));
+        return 1;
     }
-    registerFor("empty", false);
-    registerFor("1M lines", true);
+    loadChoices();
+    for (bool sales : {false, true}) {
+        const std::string kind = sales ? "sales issue" : "purchase receipt";
+        add(kind + "/save", sales, Path::Service);
+        add(kind + "/same writes, one bare transaction", sales, Path::Bare);
+    }
+    add("purchase receipt/same writes, autocommit", false, Path::Autocommit);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    for (const auto &[name, ms] : g_meanMs)
-        std::printf("%-32s %10.2f ms per 99-line bill\n", name.c_str(), ms);
-    Database::close();
+
+    std::printf("\nOn %s (working date %s), one 99-line posted bill:\n", qPrintable(BenchData::shopFolder()), qPrintable(myWorkDate));
+    for (const char *kind : {"purchase receipt", "sales issue"}) {
+        const std::string k = kind;
+        BenchData::printRow(QString::fromUtf8(kind) + QStringLiteral(" save"), g_ms[k + "/save"],
+                            QStringLiteral("bare transaction"), g_ms[k + "/same writes, one bare transaction"], 20);
+    }
+    BenchData::printRow(QStringLiteral("purchase receipt writes, autocommit (info)"),
+                        g_ms["purchase receipt/same writes, autocommit"], QStringLiteral("bare transaction"),
+                        g_ms["purchase receipt/same writes, one bare transaction"], 0);
     return 0;
 }

@@ -1,118 +1,84 @@
 #include "bench_data.h"
 #include "storage/database.h"
 #include "storage/db_error.h"
+#include "storage/find_dept.h"
+#include "storage/globals.h"
 #include "storage/sql.h"
-#include "storage/transaction_guard.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 
 namespace BenchData {
 
-QString wareName(int i)
+QString shopFolder()
 {
-    return i == 0 ? QStringLiteral("商品仓库") : QStringLiteral("分仓%1").arg(i);
+    const QString env = qEnvironmentVariable("HL_SHOP");
+    return QDir(env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/shop5") : env).absolutePath();
 }
 
-QString counter(int n)
+QString shopCopyFolder(const QString &name)
 {
-    return QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(n);
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data/") + name + QLatin1Char('/');
 }
 
-void fillMasterData(const QString &unitType, int discount)
+bool openShop(const QString &name, QString *message)
 {
-    for (int w = 1; w < kWarehouses; ++w)
-        Sql::exec("INSERT INTO SWare (theName, Remark, theState) VALUES (?, '', '启用')", {wareName(w)});
-    Sql::exec(counter(kUnits) + "INSERT INTO SUnits (theName, thePY, theType, theYS, theYF, theState, theDel)"
-              " SELECT '单位' || i, 'DW' || i, ?, 0, 0, '启用', '否' FROM n",
-              {unitType});
-    Sql::exec(counter(kGoods) + "INSERT INTO SShop (theNum, theName, theUnit, theJH, theXS, theCB, theZK,"
-              " thePY, theDate, theState, theDel)"
-              " SELECT printf('2301%06d', i), '商品' || i, '个', 1 + i % 50, 2 + i % 80, 1 + i % 50, ?,"
-              " 'SP' || i, '2023-01-01', '启用', '否' FROM n",
-              {discount});
-}
-
-void fillLedger()
-{
-    Sql::exec(counter(kLedgerRows) + "INSERT INTO SList (theDate, theType, theNum, WName, SID, ICount, OCount,"
-              " SPrice, WCount, UName)"
-              " SELECT date('2023-01-01', '+' || (i / 1400) || ' days'),"
-              " CASE WHEN i % 3 = 0 THEN '销售出库' ELSE '采购入库' END, printf('XX%07d', i / 10),"
-              " CASE i % 5 WHEN 0 THEN '商品仓库' ELSE '分仓' || (i % 5) END, 1 + (i * 7919) % 10000,"
-              " CASE WHEN i % 3 = 0 THEN 0 ELSE 1 + i % 9 END, CASE WHEN i % 3 = 0 THEN 1 + i % 9 ELSE 0 END,"
-              " 1 + i % 50, 100 + i % 37, '系统管理员' FROM n");
-}
-
-bool build(const QString &appPath, const std::function<void()> &fill, QString *message)
-{
-    const QString file = appPath + Database::relativeFile();
-    if (QFile::exists(file))
-        return true;
-    QDir(appPath).mkpath(QStringLiteral("Data"));
-    const QString building = file + QStringLiteral(".building");
-    QFile::remove(building);
-    Database::Result r = Database::create(building);
-    if (r.ok)
-        r = Database::open(building, false);
+    const QString shop = shopFolder() + QLatin1Char('/') + Database::relativeFile();
+    if (!QFile::exists(shop)) {
+        *message = QStringLiteral("no generated shop at %1: build it with make_shop --years 5 --seed 1 --out DIR "
+                                  "and point HL_SHOP at DIR").arg(shop);
+        return false;
+    }
+    Database::close();
+    const QString work = shopCopyFolder(name);
+    QDir(work).removeRecursively();
+    QDir().mkpath(work + QStringLiteral("Data"));
+    if (!QFile::copy(shop, work + Database::relativeFile())) {
+        *message = QStringLiteral("cannot copy %1 to %2").arg(shop, work);
+        return false;
+    }
+    Globals::resetSession();
+    myAppPath = work;
+    const Database::Result r = Database::openAppDatabase(work);
     if (!r.ok) {
         *message = r.message;
         return false;
     }
-    QElapsedTimer t;
-    t.start();
-    try {
-        TransactionGuard g;
-        fill();
-        g.commit();
-        Sql::exec("ANALYZE");
-    } catch (const DbError &e) {
-        *message = e.text();
-        Database::close();
-        return false;
-    }
-    Database::close();
-    std::fprintf(stderr, "bench data built in %.1f s: %s\n", t.elapsed() / 1000.0, qPrintable(file));
-    return QFile::rename(building, file);
+    FindDept();
+    const QString last = Sql::scalar(QStringLiteral("SELECT max(theDate) FROM UXS")).toString();
+    myWorkDate = QDate::fromString(last, QStringLiteral("yyyy-MM-dd")).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+    myUserName = QStringLiteral("系统管理员");
+    myCK = QStringLiteral("商品仓库");
+    myZH = QStringLiteral("现金");
+    myJSR = QStringLiteral("店小二");
+    mySFKR = QStringLiteral("掌柜");
+    return true;
 }
 
-bool ensure(const QString &appPath, QString *message)
+namespace {
+double cpuMs()
 {
-    return build(appPath, [] {
-        fillMasterData(QStringLiteral("供应商"), 100);
-        // Stock rows: goods g (1..kGoods) in every warehouse.
-        for (int w = 0; w < kWarehouses; ++w)
-            Sql::exec(counter(kGoods) + "INSERT INTO UKC (WName, SID, theCount, theCB)"
-                      " SELECT ?, i, 100 + i % 37, 1 + i % 50 FROM n", {wareName(w)});
-        // Purchase receipts spread over two years, ten lines each.
-        Sql::exec(counter(kReceipts) + "INSERT INTO UJH (theNum, theDate, myDate, theDel, UName, IName, WName,"
-                  " UID, AName, theHJ, theSJ, theYF, theCount, theDX, theYC)"
-                  " SELECT printf('CG%s-%04d', substr(strftime('%Y%m%d', date('2023-01-01', '+' || (i / 30) || ' days')), 3), i % 30 + 1),"
-                  " date('2023-01-01', '+' || (i / 30) || ' days'), date('2023-01-01', '+' || (i / 30) || ' days'),"
-                  " CASE WHEN i % 50 = 0 THEN '是' ELSE '否' END, '掌柜', '系统管理员',"
-                  " CASE i % 5 WHEN 0 THEN '商品仓库' ELSE '分仓' || (i % 5) END,"
-                  " 1 + i % 500, '现金', 100, 100, 0, 10, '', '否' FROM n");
-        Sql::exec(counter(kReceiptLines) + "INSERT INTO UJH_List (theNum, SID, thePrice, theCount, theSum, theBH)"
-                  " SELECT (SELECT theNum FROM UJH WHERE ID = 1 + (i - 1) / 10), 1 + (i * 7919) % 10000,"
-                  " 1 + i % 50, 1, 1 + i % 50, (i - 1) % 10 + 1 FROM n");
-        fillLedger();
-        Sql::exec(counter(kReceipts) + "INSERT INTO UList (theDate, theType, theNum, theIn, theOut, MName, UName, IName)"
-                  " SELECT date('2023-01-01', '+' || (i / 30) || ' days'), '采购入库录入', printf('XX%07d', i),"
-                  " 0, 100, '现金', '掌柜', '系统管理员' FROM n");
-    }, message);
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
+} // namespace
 
-double timeSteps(benchmark::State &state, int lines, const std::function<void()> &prepare,
-                 const std::function<QString()> &step)
+Mean timeSteps(benchmark::State &state, int lines, const std::function<void()> &prepare,
+               const std::function<QString()> &step)
 {
     double totalMs = 0;
+    double totalCpu = 0;
     for (auto _ : state) {
         prepare();
+        const double cpuStart = cpuMs();
         const auto start = std::chrono::steady_clock::now();
         QString error;
         try {
@@ -121,6 +87,7 @@ double timeSteps(benchmark::State &state, int lines, const std::function<void()>
             error = e.text();
         }
         const auto end = std::chrono::steady_clock::now();
+        totalCpu += cpuMs() - cpuStart;
         if (!error.isEmpty()) {
             state.SkipWithError(qPrintable(error));
             break;
@@ -129,8 +96,29 @@ double timeSteps(benchmark::State &state, int lines, const std::function<void()>
         totalMs += ms;
         state.SetIterationTime(ms / 1000.0);
     }
-    state.counters["lines"] = lines;
-    return state.iterations() > 0 ? totalMs / double(state.iterations()) : 0;
+    if (lines > 0)
+        state.counters["lines"] = lines;
+    if (state.iterations() == 0)
+        return {};
+    const Mean m{totalMs / double(state.iterations()), totalCpu / double(state.iterations())};
+    state.counters["cpu_ms"] = m.cpu;
+    return m;
+}
+
+void printRow(const QString &operation, const Mean &ms, const QString &limit, const Mean &limitMs, double goalMs)
+{
+    const auto times = [](const Mean &m) {
+        return QStringLiteral("%1 ms (cpu %2 ms)").arg(m.wall, 0, 'f', 2).arg(m.cpu, 0, 'f', 2);
+    };
+    QString line = QStringLiteral("%1 %2").arg(operation, -44).arg(times(ms));
+    if (!limit.isEmpty() && limitMs.wall > 0) {
+        line += QStringLiteral("\n    limit, %1: %2, ratio %3x").arg(limit, times(limitMs)).arg(ms.wall / limitMs.wall, 0, 'f', 2);
+        if (limitMs.cpu > 0.05)
+            line += QStringLiteral(" (cpu %1x)").arg(ms.cpu / limitMs.cpu, 0, 'f', 2);
+    }
+    if (goalMs > 0)
+        line += QStringLiteral("\n    goal %1 ms: %2").arg(goalMs).arg(ms.wall <= goalMs ? QStringLiteral("met") : QStringLiteral("not met"));
+    std::printf("%s\n", qPrintable(line));
 }
 
 } // namespace BenchData

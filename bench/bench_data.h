@@ -1,7 +1,6 @@
 #pragma once
-// Builds the databases the benchmarks run on: a shop some years into its books. The
-// pieces (master data, goods ledger, the build of a database file) serve every benchmark;
-// ensure() builds the one of the posting benchmark.
+// What the benchmarks share: the generated shop they run on (make_shop), a timed loop, and
+// the line each program prints per operation with its ratio to the limit it is compared with.
 #include <QString>
 
 #include <functional>
@@ -12,39 +11,37 @@ class State;
 
 namespace BenchData {
 
-inline constexpr int kWarehouses = 5;
-inline constexpr int kGoods = 10000;            // each stocked in every warehouse
-inline constexpr int kStockRows = kWarehouses * kGoods;   // 50,000 UKC rows
-inline constexpr int kLedgerRows = 1000000;     // SList rows
-inline constexpr int kReceipts = 20000;         // UJH headers
-inline constexpr int kReceiptLines = 200000;    // UJH_List lines (the cost histories)
-inline constexpr int kUnits = 500;
+// The folder of the generated shop (make_shop --out): $HL_SHOP, else shop5 beside the
+// benchmark program.
+QString shopFolder();
 
-QString wareName(int i);   // i in 0..kWarehouses-1
+// Copies the shop's Data/db.edb afresh into <program folder>/bench-data/<name>/, opens the
+// copy as the program opens its database, loads the shop settings and signs in as the
+// administrator on the day after the shop's last working date. False with a message when
+// the shop is missing or cannot be opened.
+bool openShop(const QString &name, QString *message);
 
-// The head of a statement that counts i from 1 to n in a CTE named n: rows are produced
-// inside the database, so a million rows take seconds.
-QString counter(int n);
+// The program folder of the copy openShop made.
+QString shopCopyFolder(const QString &name);
 
-// kWarehouses warehouses (the first exists already), kUnits trading units of `unitType`
-// and kGoods goods with sales discount `discount`.
-void fillMasterData(const QString &unitType, int discount);
-
-// kLedgerRows goods-ledger rows spread over the warehouses and goods.
-void fillLedger();
-
-// Creates <appPath>Data/db.edb unless it exists: the schema, then `fill` in one
-// transaction, then ANALYZE. Returns false with a message on failure.
-bool build(const QString &appPath, const std::function<void()> &fill, QString *message);
-
-// Creates the posting benchmark's database (the data above) unless it exists.
-bool ensure(const QString &appPath, QString *message);
+// Mean time of one step in ms: wall clock, and the CPU time of this process (on a shared
+// machine the wall clock waits for the processor; the CPU time does not).
+struct Mean
+{
+    double wall = 0;
+    double cpu = 0;
+};
 
 // Runs `step` once per benchmark iteration, timed by hand (for UseManualTime), after
 // `prepare` which is not timed. A DbError, or a non-empty text returned by `step`, skips
-// the benchmark with that text. Sets the "lines" counter; returns the mean in ms, 0 when
-// no iteration ran.
-double timeSteps(benchmark::State &state, int lines, const std::function<void()> &prepare,
-                 const std::function<QString()> &step);
+// the benchmark with that text. Sets the "lines" counter when `lines` > 0 and the "cpu_ms"
+// counter; returns the means, 0 when no iteration ran.
+Mean timeSteps(benchmark::State &state, int lines, const std::function<void()> &prepare,
+               const std::function<QString()> &step);
+
+// One line of a program's summary: the operation's mean, the limit it is compared with
+// (measured in the same run; empty name: none) and its goal in ms (0: none), with the
+// ratios of wall and CPU time.
+void printRow(const QString &operation, const Mean &ms, const QString &limit, const Mean &limitMs, double goalMs);
 
 } // namespace BenchData
