@@ -1,4 +1,5 @@
 #include "app/tfrm_main.h"
+#include "masterdata/pinyin/get_pinyin_code.h"
 #include "app/stock_alarm.h"
 #include "storage/database.h"
 #include "storage/db_error.h"
@@ -73,6 +74,13 @@ bool TfrmMain::FormCreate()
         Msg::error(nullptr, e.text(), QStringLiteral("禾岚进销存软件"));
         return false;
     }
+    // Pinyin codes need the GBK codec of Qt's ICU converter; without it every Chinese
+    // name would get "?" codes unnoticed.
+    if (!pinyinCodecAvailable())
+        Msg::warning(nullptr,
+                     QStringLiteral("本机的 Qt 缺少 GBK 文字编码，无法生成拼音码：新录入的商品和往来单位名称中的汉字"
+                                    "将记作“?”，按拼音首字母查找不到它们。\n请安装带 ICU 支持的 Qt 库后重新启动本软件。"),
+                     QStringLiteral("禾岚进销存软件"));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "app/tfrm_main.h"
 #include "app/tfrm_windows.h"
+#include "masterdata/pinyin/get_pinyin_code.h"
 #include "ui/background_mdi_area.h"
 #include "storage/database.h"
 #include "storage/globals.h"
@@ -78,6 +79,7 @@ private slots:
     void badDatabaseEndsStart_data();
     void badDatabaseEndsStart();
     void screenWidthRule();
+    void missingCodecSaidOnce();
     void builtWindowsReachableByTheAdministrator();
     void stockAlarmOpensAtShow_data();
     void stockAlarmOpensAtShow();
@@ -257,6 +259,23 @@ void TestMainWindow::badDatabaseEndsStart()
     QVERIFY(!Database::isOpen());
     QCOMPARE(QDir(dir.path() + "/Data").entryList(QDir::Files), QStringList({"db.edb"}));
     myAppPath.clear();
+}
+
+void TestMainWindow::missingCodecSaidOnce()
+{
+    TestDb db;
+    setPinyinCodecName("HL-NO-SUCH-CODEC");
+    TfrmMain w;
+    const bool started = w.FormCreate();
+    setPinyinCodecName("GBK");
+    QVERIFY(started);
+    QCOMPARE(Msg::history().size(), 1);
+    QVERIFY(Msg::lastText().contains("GBK"));
+    QCOMPARE(Msg::history().first().icon, QMessageBox::Warning);
+    Msg::clearHistory();
+    TfrmMain again;
+    QVERIFY(again.FormCreate());
+    QVERIFY(Msg::history().isEmpty());
 }
 
 void TestMainWindow::screenWidthRule()

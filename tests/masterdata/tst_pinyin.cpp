@@ -15,6 +15,7 @@ private slots:
     void cutToMaximumLength_data();
     void cutToMaximumLength();
     void tablesHaveTheirShape();
+    void missingCodec();
 };
 
 void TestPinyin::pinyinCode_data()
@@ -103,6 +104,13 @@ void TestPinyin::gbkBytes_data()
     row("lead before a low byte is single", QByteArray("\xD6" "1", 2), 2, "1");
     row("euro kept with bit 2", QByteArray("\x80", 1), 4, "\xE2\x82\xAC");
     row("euro dropped", QByteArray("\x80", 1), 2, "");
+    // Bytes outside the tables are never read as a pair.
+    row("lead FF stands alone", QByteArray("\xFF\x40" "a", 3), 2, "A");
+    row("lead FF kept as unknown", QByteArray("\xFF\x40", 2), 6, "\xEF\xBF\xBD@");
+    row("pair FE FF", QByteArray("\xFE\xFF", 2), 2, "");
+    row("pair FE FF kept", QByteArray("\xFE\xFF", 2), 6, "\xEF\xBF\xBD\xEF\xBF\xBD");
+    row("last table entry FE FE", QByteArray("\xFE\xFE", 2), 2, "?");
+    row("trail FF after a lead", QByteArray("\xD6\xFF" "b", 3), 2, "B");
 }
 
 void TestPinyin::gbkBytes()
@@ -158,6 +166,20 @@ void TestPinyin::tablesHaveTheirShape()
     QCOMPARE(without, 5 + 3); // D7FA-D7FE, 佛, 给, 髟
     for (int i = 0; i < 126 * 191; ++i)
         QVERIFY(PinyinTables::charIndex[i] <= 405 && PinyinTables::charIndex[i] != 394);
+}
+
+// Without the codec ASCII still gives its letters and digits, each other character
+// counts as one without a reading.
+void TestPinyin::missingCodec()
+{
+    QVERIFY(pinyinCodecAvailable());
+    setPinyinCodecName("HL-NO-SUCH-CODEC");
+    const bool available = pinyinCodecAvailable();
+    const QString code = GetPinyinCode(QStringLiteral("ab中文1"));
+    setPinyinCodecName("GBK");
+    QVERIFY(!available);
+    QCOMPARE(code, QStringLiteral("AB??1"));
+    QCOMPARE(GetPinyinCode(QStringLiteral("ab中文1")), QStringLiteral("ABZW1"));
 }
 
 QTEST_GUILESS_MAIN(TestPinyin)

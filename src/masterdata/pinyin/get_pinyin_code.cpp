@@ -49,12 +49,15 @@ public:
         const auto n = gbk.size();
         for (qsizetype i = 0; i < n;) {
             const auto lead = static_cast<unsigned char>(gbk[i]);
-            const bool pair = lead >= 0x81 && i + 1 < n && static_cast<unsigned char>(gbk[i + 1]) >= 0x40;
+            // Only a pair inside the tables (lead 0x81-0xFE, trail 0x40-0xFE) is read as
+            // one; any other byte stands alone.
+            const auto trail = i + 1 < n ? static_cast<unsigned char>(gbk[i + 1]) : 0;
+            const bool pair = lead >= 0x81 && lead <= 0xFE && trail >= 0x40 && trail <= 0xFE;
             if (!pair) {
                 single(lead);
                 ++i;
             } else {
-                twoBytes(lead, static_cast<unsigned char>(gbk[i + 1]));
+                twoBytes(lead, trail);
                 i += 2;
             }
         }
@@ -141,31 +144,53 @@ QString GetPinyinCodeGbk(const QByteArray &gbk, int options, int maxLength)
     return w.result(maxLength);
 }
 
+namespace {
+QByteArray g_codecName = QByteArrayLiteral("GBK");
+} // namespace
+
+bool pinyinCodecAvailable()
+{
+    return QStringEncoder(g_codecName.constData()).isValid();
+}
+
+void setPinyinCodecName(const QByteArray &name)
+{
+    g_codecName = name;
+}
+
 QString GetPinyinCode(const QString &text, int options, int maxLength)
 {
     if (options < 0)
         return {};
     Walker w(options);
-    {
-        QStringEncoder encoder("GBK");
+    const bool codec = pinyinCodecAvailable();
+    if (codec) {
+        QStringEncoder encoder(g_codecName.constData());
         const QByteArray gbk = encoder.encode(text);
         if (!encoder.hasError()) {
             w.walk(gbk);
             return w.result(maxLength);
         }
     }
-    // Some character is outside GBK: encode one character at a time so that each such
-    // character counts as one without a reading.
+    // Some character is outside GBK, or there is no codec: one character at a time, so
+    // that each character that cannot be encoded counts as one without a reading. ASCII
+    // is the same in GBK and needs no codec.
     for (qsizetype i = 0; i < text.size();) {
         qsizetype len = 1;
         if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             len = 2;
-        QStringEncoder encoder("GBK");
-        const QByteArray gbk = encoder.encode(QStringView(text).mid(i, len));
-        if (encoder.hasError())
+        if (len == 1 && text[i].unicode() < 0x80) {
+            w.walk(QByteArray(1, char(text[i].unicode())));
+        } else if (!codec) {
             w.unknown();
-        else
-            w.walk(gbk);
+        } else {
+            QStringEncoder encoder(g_codecName.constData());
+            const QByteArray gbk = encoder.encode(QStringView(text).mid(i, len));
+            if (encoder.hasError())
+                w.unknown();
+            else
+                w.walk(gbk);
+        }
         i += len;
     }
     return w.result(maxLength);

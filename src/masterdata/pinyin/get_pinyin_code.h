@@ -25,3 +25,11 @@ QString GetPinyinCode(const QString &text, int options = PinyinDefaultOptions,
 // The same walk over text already in GBK bytes.
 QString GetPinyinCodeGbk(const QByteArray &gbk, int options = PinyinDefaultOptions,
                          int maxLength = PinyinDefaultMaxLength);
+
+// True when Qt has the GBK codec the walk needs. Without it a name keeps only its ASCII
+// letters and digits and every other character counts as one without a reading; the
+// start-up says so once.
+bool pinyinCodecAvailable();
+
+// The codec GetPinyinCode encodes with, "GBK"; tests name a missing one.
+void setPinyinCodecName(const QByteArray &name);
