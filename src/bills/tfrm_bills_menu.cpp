@@ -1,5 +1,7 @@
 #include "bills/tfrm_bills_menu.h"
+#include "bills/entry/tfrm_fk_in.h"
 #include "bills/entry/tfrm_jh_in.h"
+#include "bills/entry/tfrm_sk_in.h"
 #include "bills/entry/tfrm_xs_in.h"
 #include "bills/manage/tfrm_bill_m.h"
 #include "ui/window_registry.h"
@@ -17,4 +19,6 @@ void registerBillWindows()
     WindowRegistry::add(QStringLiteral("N47"), [](QWidget *p) { return new TfrmBS_M(p); });
     WindowRegistry::add(QStringLiteral("N63"), [](QWidget *p) { return new TfrmBY_M(p); });
     WindowRegistry::add(QStringLiteral("N60"), [](QWidget *p) { return new TfrmCZ_M(p); });
+    WindowRegistry::add(QStringLiteral("N18"), [](QWidget *p) { return new TfrmFK_In(p); });
+    WindowRegistry::add(QStringLiteral("N29"), [](QWidget *p) { return new TfrmSK_In(p); });
 }

@@ -4,6 +4,7 @@
 #include "bills/entry/tfrm_find_shop.h"
 #include "bills/entry/tfrm_find_units.h"
 #include "bills/entry/tfrm_lsdj.h"
+#include "bills/entry/tfrm_unit_lookup.h"
 #include "masterdata/tfrm_new_shop.h"
 #include "masterdata/tfrm_new_units.h"
 #include "posting/num_text.h"
@@ -11,6 +12,7 @@
 #include "storage/globals.h"
 #include "storage/sql.h"
 #include "ui/db_com.h"
+#include "ui/lookup_key_filter.h"
 #include "ui/message_layer.h"
 #include "ui/numeric_key_filter.h"
 
@@ -51,12 +53,12 @@ TfrmBillEntry::TfrmBillEntry(const Config &config, QWidget *parent)
     resize(860, 570);
 
     Edit1->setMaxLength(50);
-    Edit3->setMaxLength(10);
     Edit5->setMaxLength(100);
     Edit2->setReadOnly(true);
     Edit6->setReadOnly(true);
     Edit4->hide();
-    NumericKeyFilter::install(Edit3);
+    // Typing stops at 10 characters; a total set by the program is never cut.
+    NumericKeyFilter::install(Edit3, QStringLiteral("."), 10);
     DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DateTimePicker1->setCalendarPopup(true);
     CheckBox2->setToolTip(config.preStoreHint);
@@ -132,7 +134,7 @@ TfrmBillEntry::TfrmBillEntry(const Config &config, QWidget *parent)
     DBComStaff(DBLookupComboBox4);
 
     for (QLineEdit *e : {Edit1, Edit7, Edit8, Edit9})
-        e->installEventFilter(this);
+        LookupKeyFilter::install(e, [this] { myFindUnits(); });
     connect(StringGrid1, &BillGrid::lookupRequested, this, &TfrmBillEntry::myFindSP);
     connect(StringGrid1, &BillGrid::linesChanged, this, &TfrmBillEntry::mySumMoney);
     connect(StringGrid1, &BillGrid::historyRequested, this, &TfrmBillEntry::L1Click);
@@ -183,29 +185,8 @@ void TfrmBillEntry::myOne()
 void TfrmBillEntry::myFindUnits()
 {
     const QString tag = m_config.modeTag;
-    try {
-        TfrmFindUnits dlg(this);
-        dlg.setWindowTitle(QStringLiteral("往来单位查找 上下键选择 回车键确认"));
-        dlg.modeTag = tag;
-        dlg.target = this;
-        dlg.open(LookupModes::unitQuery(tag, Edit1->text(), Edit7->text(), Edit8->text(), Edit9->text()));
-        if (dlg.rowCount() == 1) {
-            acceptUnit(tag, dlg.pick(0));
-        } else if (dlg.rowCount() > 1) {
-            dlg.exec();
-        } else {
-            TfrmNewUnits add(this);
-            add.modeTag = tag;
-            add.target = this;
-            add.nameEdit()->setText(Edit1->text());
-            add.contactEdit()->setText(Edit7->text());
-            add.phoneEdit()->setText(Edit8->text());
-            add.addressEdit()->setText(Edit9->text());
-            add.exec();
-        }
-    } catch (const DbError &e) {
-        Msg::error(this, e.text());
-    }
+    UnitLookup::find(this, tag, LookupModes::unitQuery(tag, Edit1->text(), Edit7->text(), Edit8->text(), Edit9->text()),
+                     this, {Edit1->text(), Edit7->text(), Edit8->text(), Edit9->text()});
 }
 
 void TfrmBillEntry::myFindSP()
@@ -465,24 +446,6 @@ void TfrmBillEntry::fillLine(int line, const EntryLine &l)
     if (g.keyColumn + 1 < g.columns.size())
         cells.insert(g.keyColumn + 1, l.purchasePrice);
     StringGrid1->setLine(line, cells);
-}
-
-bool TfrmBillEntry::eventFilter(QObject *watched, QEvent *event)
-{
-    const bool unitBox = watched == Edit1 || watched == Edit7 || watched == Edit8 || watched == Edit9;
-    if (unitBox) {
-        if (event->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent *>(event)->key();
-            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-                myFindUnits();
-                return true;
-            }
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
-            myFindUnits();
-            return true;
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 BillGrid *TfrmBillEntry::pickGrid(const QString &)

@@ -111,7 +111,6 @@ protected:
 
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
     QHBoxLayout *checkRow() const { return m_checkRow; }
     void focusField(const EntryCheck &check);
