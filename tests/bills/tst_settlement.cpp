@@ -4,9 +4,14 @@
 #include "bill_fixture.h"
 #include "bills/entry/settlement_service.h"
 #include "bills/entry/tfrm_settle.h"
+#include "bills/manage/tfrm_bill_m.h"
+#include "ui/result_grid.h"
 #include "support/test_db.h"
 
+#include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -225,6 +230,36 @@ private slots:
         TfrmSettle::settleBill(k, id, nullptr, [] {});
         QCOMPARE(Msg::lastText(), QStringLiteral("单号 XS240301-0001 应收金额 为零，不能收款！"));
         QVERIFY(!QApplication::activeModalWidget());
+    }
+
+    // The management list's item settles its current bill and shows the reduced open
+    // amount; on an empty list it does nothing.
+    void fromTheManagementList()
+    {
+        TestDb db;
+        signIn();
+        TfrmJH_M w;
+        w.filterBox(QStringLiteral("采购日期"))->setChecked(false);
+        QAction *pay = nullptr;
+        for (QAction *a : w.popupMenu()->actions())
+            if (a->text() == QStringLiteral("付款 &F"))
+                pay = a;
+        QVERIFY(pay);
+        w.queryButton()->click();
+        pay->trigger();
+        QVERIFY(Msg::history().isEmpty());
+
+        addBill(SettlementService::PurchasePayment, QStringLiteral("CG240301-0001"), 10);
+        w.queryButton()->click();
+        onNextModal([](QWidget *d) {
+            auto *s = qobject_cast<TfrmSettle *>(d);
+            QVERIFY(s);
+            QCOMPARE(s->windowTitle(), QStringLiteral("CG240301-0001 付款"));
+            s->Edit1->setText(QStringLiteral("4"));
+            QTest::mouseClick(s->BitBtn1, Qt::LeftButton);
+        });
+        pay->trigger();
+        QCOMPARE(w.grid()->currentText(QStringLiteral("应付金额")), QStringLiteral("6"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "bills/manage/tfrm_bill_m.h"
 #include "bills/entry/tfrm_jh_in.h"
+#include "bills/entry/tfrm_settle.h"
 #include "bills/entry/tfrm_xs_in.h"
 #include "posting/print/tfrm_dm_print.h"
 #include "posting/print/tfrm_dmp.h"
@@ -14,6 +15,16 @@ void printItem(Window *w, const QString &text, bool (*routine)(const QString &, 
     w->addPrintItem(text, [w, routine](const QString &num) { routine(num, w); });
 }
 
+// "付款 &F" / "收款 &S": settles the open amount of the current bill, then refreshes the list.
+void settleItem(TfrmBillManage *w, const QString &text, SettlementService::Kind kind)
+{
+    w->addPopupItem(text, [w, kind] {
+        if (w->currentNumber().isEmpty())
+            return;
+        TfrmSettle::settleBill(kind, w->grid()->current(w->def().keyField).toLongLong(), w, [w] { w->Ref(); });
+    });
+}
+
 bool printSales(const QString &num, QWidget *parent)
 {
     return myCS ? TfrmDMP::PrintOut_XS(num, parent) : TfrmDMPrint::PrintOut_XS(num, parent);
@@ -24,6 +35,7 @@ TfrmJH_M::TfrmJH_M(QWidget *parent) : TfrmBillManage(BillKind::JH, parent)
 {
     printItem(this, QStringLiteral("打印采购入库单 &P"), &TfrmDMPrint::PrintIn_CG);
     printItem(this, QStringLiteral("打印采购付款单 &K"), &TfrmDMP::CGFK);
+    settleItem(this, QStringLiteral("付款 &F"), SettlementService::PurchasePayment);
     setReopen([](QWidget *p) { return new TfrmJH_In(p); });
 }
 
@@ -33,6 +45,7 @@ TfrmXS_M::TfrmXS_M(QWidget *parent) : TfrmBillManage(BillKind::XS, parent)
     addPrintItem(QStringLiteral("打印全部销售出库单 &A"), [this](const QString &) { printAll(); });
     printItem(this, QStringLiteral("打印销售收款单 &K"), &TfrmDMP::XSSK);
     printItem(this, QStringLiteral("打印销售小票 &X"), &TfrmDMPrint::myPos_XS);
+    settleItem(this, QStringLiteral("收款 &S"), SettlementService::SalesReceipt);
     setReopen([](QWidget *p) { return new TfrmXS_In(p); });
 }
 
@@ -54,11 +67,13 @@ void TfrmXS_M::printAll()
 TfrmCG_O_M::TfrmCG_O_M(QWidget *parent) : TfrmBillManage(BillKind::CG_O, parent)
 {
     printItem(this, QStringLiteral("打印采购退货单 &P"), &TfrmDMPrint::PrintIn_CT);
+    settleItem(this, QStringLiteral("收款 &S"), SettlementService::PurchaseReturnReceipt);
 }
 
 TfrmXS_O_M::TfrmXS_O_M(QWidget *parent) : TfrmBillManage(BillKind::XS_O, parent)
 {
     printItem(this, QStringLiteral("打印销售退货单 &P"), &TfrmDMPrint::PrintOut_XT);
+    settleItem(this, QStringLiteral("付款 &F"), SettlementService::SalesReturnPayment);
 }
 
 TfrmDB_M::TfrmDB_M(QWidget *parent) : TfrmBillManage(BillKind::DB, parent)
