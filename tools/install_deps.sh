@@ -9,6 +9,7 @@ HL_PACKAGES=(
   libsodium-dev libzint-dev libxlsxwriter-dev libzip-dev libfreexl-dev libbenchmark-dev
   fonts-noto-cjk fonts-liberation
   poppler-utils zbar-tools xvfb xauth
+  dpkg-dev desktop-file-utils appstream lintian
 )
 
 missing=()

@@ -11,12 +11,15 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLockFile>
+#include <QTimer>
 #include <QTranslator>
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("禾岚进销存软件"));
+    // The name of the per-user data folder (~/.local/share/helan-jxc) of an installed copy.
+    QApplication::setApplicationName(QStringLiteral("helan-jxc"));
     // Qt's own texts (message box buttons, date pickers, print preview) in Chinese.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
@@ -42,6 +45,16 @@ int main(int argc, char *argv[])
         main.show();
     });
     login.show();
+    // --smoke-test: start as usual up to the login window, say where the data lives, and
+    // end; an install check runs it without anybody at the keyboard.
+    if (app.arguments().contains(QStringLiteral("--smoke-test"))) {
+        QTimer::singleShot(0, &app, [&login]() {
+            const bool shown = login.isVisible();
+            std::printf("%s %s\n", shown ? "login-window-shown" : "login-window-missing", qPrintable(myAppPath));
+            std::fflush(stdout);
+            QCoreApplication::exit(shown ? 0 : 1);
+        });
+    }
     const int rc = app.exec();
     Database::close();
     return rc;

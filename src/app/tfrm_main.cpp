@@ -1,6 +1,7 @@
 #include "app/tfrm_main.h"
 #include "masterdata/pinyin/get_pinyin_code.h"
 #include "app/stock_alarm.h"
+#include "storage/app_paths.h"
 #include "storage/database.h"
 #include "storage/db_error.h"
 #include "storage/find_dept.h"
@@ -24,6 +25,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -57,8 +59,17 @@ bool TfrmMain::FormCreate()
         move(area.center() - QPoint(1280 / 2, 720 / 2));
     }
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-    if (myAppPath.isEmpty())
-        myAppPath = QDir(QCoreApplication::applicationDirPath()).absolutePath() + QLatin1Char('/');
+    if (myAppPath.isEmpty()) {
+        myAppPath = AppPaths::dataFolder(AppPaths::programFolder());
+        if (myAppPath.isEmpty()) {
+            Msg::error(nullptr,
+                       QStringLiteral("无法创建数据文件夹：\n%1")
+                           .arg(QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))),
+                       QStringLiteral("禾岚进销存软件"));
+            return false;
+        }
+    }
+    m_dataFolder->setText(QStringLiteral("数据文件夹：%1").arg(QDir::toNativeSeparators(myAppPath)));
     myEdition = QStringLiteral("单机版");
     myVersion = QStringLiteral("5.9.0.6");
     if (!Database::isOpen()) {
@@ -190,6 +201,9 @@ void TfrmMain::buildStatusBar()
         statusBar()->addWidget(panel);
         m_panels.append(panel);
     }
+    // Which folder holds the database and the shop's other files.
+    m_dataFolder = new QLabel(this);
+    statusBar()->addPermanentWidget(m_dataFolder);
 }
 
 bool TfrmMain::shown(const QString &item) const
@@ -274,7 +288,7 @@ QMdiSubWindow *TfrmMain::showListWindow(QWidget *w)
 void TfrmMain::openHelp(const QString &fragment)
 {
     myfrmClose();
-    QUrl url = QUrl::fromLocalFile(myAppPath + QStringLiteral("help/index.html"));
+    QUrl url = QUrl::fromLocalFile(AppPaths::helpFile(AppPaths::programFolder()));
     if (!fragment.isEmpty())
         url.setFragment(fragment);
     if (!QFile::exists(url.toLocalFile())) {

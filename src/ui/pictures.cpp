@@ -92,21 +92,25 @@ QPixmap background(const QSize &size)
     return pm;
 }
 
+QPixmap appIconPixmap(int side)
+{
+    QPixmap pm(side, side);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(24, 94, 64));
+    p.drawRoundedRect(QRectF(0, 0, side, side), side / 6.0, side / 6.0);
+    drawMark(p, QPointF(side / 2.0, side * 0.52), side / 125.0, QColor(238, 206, 110));
+    p.end();
+    return pm;
+}
+
 QIcon appIcon()
 {
     QIcon icon;
-    for (int side : {16, 32, 64}) {
-        QPixmap pm(side, side);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(24, 94, 64));
-        p.drawRoundedRect(QRectF(0, 0, side, side), side / 6.0, side / 6.0);
-        drawMark(p, QPointF(side / 2.0, side * 0.52), side / 125.0, QColor(238, 206, 110));
-        p.end();
-        icon.addPixmap(pm);
-    }
+    for (int side : {16, 32, 64})
+        icon.addPixmap(appIconPixmap(side));
     return icon;
 }
 

@@ -8,4 +8,5 @@ namespace Pictures {
 QPixmap loginBanner(const QSize &size);      // top pane of the login window
 QPixmap background(const QSize &size);       // main window background when there is no bj.jpg
 QIcon appIcon();                             // the program's window icon
+QPixmap appIconPixmap(int side);             // the same mark, one square size (desktop icons)
 }
