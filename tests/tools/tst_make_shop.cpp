@@ -1,12 +1,19 @@
 // The generated shop: its books hold together, a fault in them is found, the same seed
 // gives the same books, and the program writes the file only when the checks pass.
+#include "bills/entry/purchase_receipt_service.h"
+#include "bills/entry/sales_issue_service.h"
+#include "masterdata/goods_service.h"
+#include "masterdata/units_service.h"
 #include "shop_checks.h"
 #include "shop_generator.h"
+#include "storage/find_dept.h"
+#include "storage/globals.h"
 #include "storage/database.h"
 #include "storage/schema.h"
 #include "storage/sql.h"
 
 #include <QCryptographicHash>
+#include <QDate>
 #include <QFile>
 #include <QProcess>
 #include <QSqlQuery>
@@ -61,6 +68,55 @@ QByteArray digest()
 }
 
 int count(const QString &statement) { return Sql::scalar(statement).toInt(); }
+
+// What each column of a row holds, as a reader can tell: NULL, an empty text, a text or a
+// number (SQLite keeps whole numbers of a numeric column as integers, so both count alike).
+QStringList shape(const QString &table, const QString &where, const QVariantList &values)
+{
+    QSqlQuery q = Sql::exec(QStringLiteral("SELECT * FROM %1 WHERE %2 ORDER BY ID DESC LIMIT 1").arg(table, where), values);
+    if (!q.next())
+        return {QStringLiteral("no row in ") + table};
+    QStringList out;
+    for (int i = 0; i < q.record().count(); ++i) {
+        const QVariant v = q.value(i);
+        const QString kind = v.isNull() ? QStringLiteral("NULL")
+            : v.typeId() == QMetaType::QString ? (v.toString().isEmpty() ? QStringLiteral("''") : QStringLiteral("text"))
+                                                : QStringLiteral("number");
+        if (q.record().fieldName(i) != QLatin1String("ID"))
+            out.append(q.record().fieldName(i) + QLatin1Char('=') + kind);
+    }
+    return out;
+}
+
+// A posted bill of one line, partly paid, as an entry window hands it to its save.
+EntryBill oneLineBill(qint64 unitId, qint64 goodsId, bool sales)
+{
+    EntryBill b;
+    b.unitId = unitId;
+    b.unitName = Sql::scalar(QStringLiteral("SELECT theName FROM SUnits WHERE ID = ?"), {unitId}).toString();
+    b.billDate = myWorkDate;
+    b.ware = QStringLiteral("商品仓库");
+    b.handler = QStringLiteral("掌柜");
+    b.method = QStringLiteral("现金");
+    b.person = QStringLiteral("掌柜");
+    b.remark = QStringLiteral("");
+    b.paid = QStringLiteral("1");
+    EntryLine l;
+    l.row = 1;
+    l.goodsId = goodsId;
+    l.code = QStringLiteral("c");
+    l.name = QStringLiteral("n");
+    l.price = QStringLiteral("2.5");
+    l.quantity = QStringLiteral("1");
+    l.amount = QStringLiteral("2.5");
+    l.remark = QStringLiteral("");
+    if (sales) {
+        l.discount = QStringLiteral("100");
+        l.purchasePrice = QStringLiteral("1");
+    }
+    b.lines = {l};
+    return b;
+}
 
 } // namespace
 
@@ -131,6 +187,74 @@ private slots:
         const QStringList findings = ShopChecks::run(m_summary.openings);
         QVERIFY2(!findings.filter(QRegularExpression(QStringLiteral("^") + check)).isEmpty(),
                  qPrintable(findings.join('\n')));
+    }
+
+    // The generator's rows hold what the program's own saves write in each column: a
+    // purchase receipt and a sales issue saved through their services, and a goods item
+    // and a trading unit through theirs, next to the generator's rows of the same kind.
+    void rowsAsTheServicesWriteThem()
+    {
+        const QString copy = m_dir.filePath(QStringLiteral("services.edb"));
+        QFile::remove(copy);
+        QVERIFY(QFile::copy(m_file, copy));
+        open(copy);
+        FindDept();
+        myUserName = QStringLiteral("系统管理员");
+        myWorkDate = QDate::fromString(Sql::scalar("SELECT max(theDate) FROM UXS").toString(), Qt::ISODate)
+                         .addDays(1).toString(Qt::ISODate);
+        const qint64 goods = Sql::scalar("SELECT SID FROM UKC WHERE WName = '商品仓库' AND theCount >= 1 ORDER BY ID LIMIT 1").toLongLong();
+        const qint64 supplier = Sql::scalar("SELECT ID FROM SUnits WHERE theType = '供应商' LIMIT 1").toLongLong();
+        const qint64 customer = Sql::scalar("SELECT ID FROM SUnits WHERE theType = '客户' AND theName <> '零售客户' LIMIT 1").toLongLong();
+        EntryCheck refusal;
+        const QString jh = PurchaseReceiptService::save(oneLineBill(supplier, goods, false), &refusal);
+        QVERIFY2(!jh.isEmpty(), qPrintable(refusal.message));
+        const QString xs = SalesIssueService::save(oneLineBill(customer, goods, true), &refusal);
+        QVERIFY2(!xs.isEmpty(), qPrintable(refusal.message));
+        GoodsInput g;
+        g.name = QStringLiteral("测试商品");
+        g.unit = QStringLiteral("个");
+        g.purchase = QStringLiteral("2");
+        g.sales = QStringLiteral("3");
+        g.stockMin = QStringLiteral("0");
+        g.stockMax = QStringLiteral("1000");
+        g.code = GoodsService::newCode();
+        g.category = QStringLiteral("饮用水");
+        g.spec = QStringLiteral("550ml");
+        g.custom1 = g.custom2 = g.custom3 = g.remark = QStringLiteral("");
+        QVERIFY(GoodsService::save(0, g).ok);
+        UnitInput u;
+        u.name = QStringLiteral("测试单位");
+        u.type = QStringLiteral("客户");
+        u.contact = QStringLiteral("张三");
+        u.phone = QStringLiteral("13800000000");
+        u.address = QStringLiteral("杭州市人民路1号");
+        u.remark = QStringLiteral("");
+        u.receivable = QStringLiteral("0");
+        u.payable = QStringLiteral("0");
+        QVERIFY(UnitsService::save(0, u).ok);
+
+        const struct {
+            const char *table, *service, *generated;
+            QVariant num;
+        } rows[] = {
+            {"UJH", "theNum = ?", "theNum <> ? AND theYC = '否' AND theSJ > 0 AND theYF > 0 AND Remark = ''", jh},
+            {"UJH_List", "theNum = ?", "theNum <> ? AND Remark = ''", jh},
+            {"UJH_FK", "theNum = ?", "theNum <> ?", jh},
+            {"SList", "theNum = ?", "theNum <> ? AND theType = '采购入库'", jh},
+            {"UList", "theNum = ?", "theNum <> ? AND theType = '采购入库录入'", jh},
+            {"UXS", "theNum = ?", "theNum <> ? AND theYC = '否' AND theSJ > 0 AND theYS > 0 AND Remark = ''", xs},
+            {"UXS_List", "theNum = ?", "theNum <> ? AND Remark = ''", xs},
+            {"UXS_SK", "theNum = ?", "theNum <> ?", xs},
+            {"SList", "theNum = ?", "theNum <> ? AND theType = '销售出库'", xs},
+            {"UList", "theNum = ?", "theNum <> ? AND theType = '销售出库录入'", xs},
+            {"SShop", "theName = ?", "theName <> ? AND MName = ''", QStringLiteral("测试商品")},
+            {"SUnits", "theName = ?", "theName <> ? AND theType = '客户' AND theName <> '零售客户'", QStringLiteral("测试单位")},
+        };
+        for (const auto &r : rows) {
+            const QString table = QString::fromLatin1(r.table);
+            QCOMPARE(table + QLatin1Char(' ') + shape(table, QString::fromUtf8(r.generated), {r.num}).join(' '),
+                     table + QLatin1Char(' ') + shape(table, QString::fromUtf8(r.service), {r.num}).join(' '));
+        }
     }
 
     void sameSeedSameBooks()

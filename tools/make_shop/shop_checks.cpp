@@ -203,6 +203,26 @@ void totals(QStringList *out)
     }
 }
 
+// No column of the tables the shop's work writes holds NULL: every save binds a value for
+// each column it names (an empty box as ''), and the schema gives the rest a default.
+void noNulls(QStringList *out)
+{
+    for (const char *table : {"SShop", "SType", "SUnits", "SWare", "SStaff", "SAccount", "UKC", "SList", "UList",
+                              "UJH", "UJH_List", "UJH_FK", "UCG_O", "UCG_O_List", "UCG_O_SK", "UXS", "UXS_List",
+                              "UXS_SK", "UXS_O", "UXS_O_List", "UXS_O_FK", "UDB", "UDB_List", "UBS", "UBS_List",
+                              "UBY", "UBY_List", "UCZ", "UCZ_I_List", "UCZ_O_List", "UFK", "USK"}) {
+        QSqlQuery c = Sql::exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        QStringList nulls;
+        while (c.next())
+            nulls.append(QStringLiteral("sum(%1 IS NULL) AS %1").arg(c.value(1).toString()));
+        QSqlQuery q = Sql::exec(QStringLiteral("SELECT %1 FROM %2").arg(nulls.join(", "), table));
+        q.next();
+        for (int i = 0; i < q.record().count(); ++i)
+            if (q.value(i).toLongLong() > 0)
+                out->append(QStringLiteral("texts: %1.%2 is NULL in %3 rows").arg(table, q.record().fieldName(i)).arg(q.value(i).toLongLong()));
+    }
+}
+
 void numbering(QStringList *out)
 {
     const QString code = QStringLiteral("substr(theDate, 3, 2) || substr(theDate, 6, 2) || substr(theDate, 9, 2)");
@@ -233,6 +253,7 @@ QStringList run(const QHash<qint64, ShopSummary::Opening> &openings)
     balances(&out, openings);
     totals(&out);
     numbering(&out);
+    noNulls(&out);
     return out;
 }
 

@@ -11,6 +11,7 @@
 //              one row each (two when deleted)
 //   balances   each unit's payable / receivable = opening + what its live bills left open
 //   totals     header totals = Σ lines; open = total − paid = total − Σ settlement rows
+//   texts      no NULL in any column of the tables the shop's work writes
 //   numbering  bill numbers unique per table and prefix + "yymmdd" + "-" + the sequence of
 //              the working date; goods codes likewise without prefix
 #include "shop_generator.h"

@@ -26,6 +26,8 @@ namespace {
 
 const QString kYes = QStringLiteral("是");
 const QString kNo = QStringLiteral("否");
+// An empty text is stored as '' (never NULL), as the windows hand their empty boxes over.
+const QString kEmpty = QStringLiteral("");
 const QString kOn = QStringLiteral("启用");
 const QString kUser = QStringLiteral("系统管理员");
 const QString kCostMethod = QStringLiteral("移动加权平均");
@@ -148,6 +150,25 @@ struct Record
     QString method, handler;
 };
 
+// A bill's total amount and quantity as its header stores them: the sums of the line
+// amounts and quantities, rounded to the four decimals of the money columns.
+struct Sums
+{
+    double total = 0, quantity = 0;
+};
+
+Sums sums(const std::vector<Line> &lines)
+{
+    Sums s;
+    for (const Line &l : lines) {
+        s.total += l.amount;
+        s.quantity += l.quantity;
+    }
+    s.total = Sql::money(s.total);
+    s.quantity = Sql::money(s.quantity);
+    return s;
+}
+
 struct Event
 {
     bool deletion = false;
@@ -187,7 +208,7 @@ private:
     void ledger(const char *type, const QString &num, int w, int g, double in, double out, double price);
     void flow(const QString &type, const QString &num, double in, double out, const QString &method,
               const QString &person);
-    void receiveCost(int g, double quantity, int w, double price, bool inStock);
+    void receiveCost(int g, double quantity, int w, double price);
 
     // ---- bills
     std::vector<Line> stockedLines(int w, int n, int qLo, int qHi, bool sales, int customer);
@@ -395,15 +416,15 @@ void Generator::masterData()
     m_handlers = QStringList{QStringLiteral("掌柜"), QStringLiteral("店小二")} + ShopNames::extraHandlers();
     m_methods = QStringList{QStringLiteral("现金")} + ShopNames::extraMethods();
     for (const QString &w : ShopNames::extraWarehouses())
-        Sql::exec(QStringLiteral("Insert into SWare(theName,Remark,theState) Values(?,?,?)"), {w, QString(), kOn});
+        Sql::exec(QStringLiteral("Insert into SWare(theName,Remark,theState) Values(?,?,?)"), {w, kEmpty, kOn});
     for (const QString &h : ShopNames::extraHandlers())
-        Sql::exec(QStringLiteral("Insert into SStaff(theName,Remark,theState) Values(?,?,?)"), {h, QString(), kOn});
+        Sql::exec(QStringLiteral("Insert into SStaff(theName,Remark,theState) Values(?,?,?)"), {h, kEmpty, kOn});
     for (const QString &m : ShopNames::extraMethods())
-        Sql::exec(QStringLiteral("Insert into SAccount(theName,Remark,theState) Values(?,?,?)"), {m, QString(), kOn});
+        Sql::exec(QStringLiteral("Insert into SAccount(theName,Remark,theState) Values(?,?,?)"), {m, kEmpty, kOn});
     Sql::exec(QStringLiteral("UPDATE SDept SET theCB=?"), {kCostMethod});
     for (const ShopNames::Category &c : ShopNames::categories())
         Sql::exec(QStringLiteral("Insert into SType(theName,Remark,theState,theZK) Values(?,?,'启用',?)"),
-                  {QString::fromUtf8(c.name), QString(), c.discount});
+                  {QString::fromUtf8(c.name), kEmpty, c.discount});
 
     // Trading units: suppliers, customers, a few that are both, and the walk-in customer.
     const int unitsTotal = std::max(12, int(std::lround(3000 * m_o.scale)));
@@ -411,6 +432,7 @@ void Generator::masterData()
     const int both = std::max(1, unitsTotal / 30);
     for (int i = 0; i < unitsTotal; ++i) {
         Unit u;
+        u.contact = u.phone = u.address = kEmpty;
         const QString city = m_rnd.pick(ShopNames::cities());
         const QString word = m_rnd.pick(ShopNames::firmWords());
         if (i == suppliers + both) {
@@ -469,6 +491,7 @@ void Generator::createGoods(int n)
         s.py = namePinyin(s.name);
         s.code = code + BillNumbering::sequenceText(++m_goodsToday);
         s.date = m_today;
+        s.lastSupplier = kEmpty;
         s.jh = cents(c.price * (0.5 + 1.5 * m_rnd.real()));
         s.xs = typed(std::round(s.jh * (1.15 + 0.45 * m_rnd.real()) * 10.0) / 10.0);
         s.cost = Sql::money(s.jh);
@@ -514,7 +537,7 @@ QString Generator::billDate()
 QString Generator::remark()
 {
     static const QStringList r = QStringLiteral("送货上门 月底结账 老客户 急件 电话订货 含运费 节日备货").split(' ');
-    return m_rnd.chance(0.08) ? m_rnd.pick(r) : QString();
+    return m_rnd.chance(0.08) ? m_rnd.pick(r) : kEmpty;
 }
 
 void Generator::kc(int w, int g, double delta)
@@ -542,11 +565,13 @@ void Generator::flow(const QString &type, const QString &num, double in, double 
     (*m_ulist)({m_today, type, num, Sql::money(in), Sql::money(out), method, person, kUser});
 }
 
-void Generator::receiveCost(int g, double quantity, int w, double price, bool inStock)
+// The cost after a receipt line that has just entered the stock (posted receipts and the
+// assembly's incoming lines; a pre-stored receipt changes no cost).
+void Generator::receiveCost(int g, double quantity, int w, double price)
 {
     Stock &s = stock(w, g);
     const double r = Sql::money(Costing::newCost(kCostMethod, {}, s.exists ? s.count : 0.0, s.exists ? s.cost : 0.0,
-                                                 quantity, price, inStock));
+                                                 quantity, price, true));
     m_goods[size_t(g)].cost = r;
     if (s.exists)
         s.cost = r;
@@ -717,11 +742,9 @@ void Generator::trading(Kind k)
     if (lines.empty())
         return;
 
-    double total = 0, quantity = 0;
-    for (const Line &l : lines) {
-        total += l.amount;
-        quantity += l.quantity;
-    }
+    const Sums sum = sums(lines);
+    const double total = sum.total;
+    const double quantity = sum.quantity;
     // Money on the spot, as the clerk keys it over the full total the window proposes.
     double paid = typed(total);
     const double r = m_rnd.real();
@@ -733,9 +756,8 @@ void Generator::trading(Kind k)
         else if (r >= full + part)
             paid = 0;
     }
-    double open = total - paid;
-    if (std::abs(open) < 1e-9)
-        open = 0;
+    paid = Sql::money(paid);
+    const double open = Sql::money(total - paid);
     const bool preStore = (k == JH || k == XS) && m_rnd.chance(0.015);
     const bool posted = !preStore;
 
@@ -758,18 +780,19 @@ void Generator::trading(Kind k)
         Goods &s = m_goods[size_t(l.goods)];
         switch (k) {
         case JH:
-            (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, QString(), bh});
+            (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh});
             if (posted) {
                 kc(w, l.goods, l.quantity);
                 ledger("采购入库", num, w, l.goods, l.quantity, 0, l.price);
             }
             s.lastSupplier = u.name;
-            receiveCost(l.goods, l.quantity, w, l.price, posted);
+            if (posted)
+                receiveCost(l.goods, l.quantity, w, l.price);
             break;
         case XS: {
             const Stock &st = stock(w, l.goods);
             const double cost = st.exists ? st.cost : s.jh;
-            (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, cost, QString(), bh, l.discount});
+            (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, cost, kEmpty, bh, l.discount});
             if (posted) {
                 kc(w, l.goods, -l.quantity);
                 ledger("销售出库", num, w, l.goods, 0, l.quantity, l.price);
@@ -777,12 +800,12 @@ void Generator::trading(Kind k)
             break;
         }
         case CT:
-            (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, QString(), bh});
+            (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh});
             kc(w, l.goods, -l.quantity);
             ledger("采购退货", num, w, l.goods, 0, l.quantity, l.price);
             break;
         case XT:
-            (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, QString(), bh});
+            (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh});
             kc(w, l.goods, l.quantity);
             ledger("销售退货", num, w, l.goods, l.quantity, 0, l.price);
             break;
@@ -805,7 +828,7 @@ void Generator::trading(Kind k)
         static const int settleIndex[KindCount] = {0, 1, 2, 3};
         Unit &mu = m_units[size_t(unit)];
         if (paid != 0) {
-            (*m_settle[settleIndex[k]])({num, Sql::money(paid), how, person, m_today, QString()});
+            (*m_settle[settleIndex[k]])({num, Sql::money(paid), how, person, m_today, kEmpty});
             rec.paid.push_back({Sql::money(paid), how, person});
         }
         if (open != 0) {
@@ -836,11 +859,9 @@ void Generator::stockBill(Kind k)
                                             : stockedLines(w, m_rnd.between(3, 15), 2, 20, false, -1);
     if (lines.empty())
         return;
-    double total = 0, quantity = 0;
-    for (const Line &l : lines) {
-        total += l.amount;
-        quantity += l.quantity;
-    }
+    const Sums sum = sums(lines);
+    const double total = sum.total;
+    const double quantity = sum.quantity;
     const QString num = nextNum(k);
     QVariantList h = {m_today, num, kNo};
     if (k == DB)
@@ -853,7 +874,7 @@ void Generator::stockBill(Kind k)
     int bh = 0;
     for (const Line &l : lines) {
         ++m_summary.lines;
-        (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, QString(), ++bh});
+        (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, ++bh});
         if (k == DB) {
             kc(w, l.goods, -l.quantity);
             ledger("调拨出库", num, w, l.goods, 0, l.quantity, l.price);
@@ -890,17 +911,17 @@ void Generator::assembly()
     int bh = 0;
     for (const Line &l : out) {
         ++m_summary.lines;
-        (*m_line[CZ])({num, l.goods + 1, l.price, l.quantity, l.amount, QString(), ++bh});
+        (*m_line[CZ])({num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, ++bh});
         kc(w, l.goods, -l.quantity);
         ledger("拆装出库", num, w, l.goods, 0, l.quantity, l.price);
     }
     bh = 0;
     for (const Line &l : in) {
         ++m_summary.lines;
-        (*m_lineIn)({num, l.goods + 1, l.price, l.quantity, l.amount, QString(), ++bh});
+        (*m_lineIn)({num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, ++bh});
         kc(w2, l.goods, l.quantity);
         ledger("拆装入库", num, w2, l.goods, l.quantity, 0, l.price);
-        receiveCost(l.goods, l.quantity, w2, l.price, true);
+        receiveCost(l.goods, l.quantity, w2, l.price);
     }
     (*m_header[CZ])({m_today, num, kNo, m_wares[w], m_wares[w2], handler(), kUser, remark(), billDate()});
     ++m_summary.bills;
@@ -979,7 +1000,7 @@ void Generator::settle(Record &r, bool last)
                                     "Update UXS_O Set theYF=theYF-?, theSJ=theSJ+? Where (ID=?)"};
     static const char *types[4] = {"采购入库付款", "采购退货收款", "销售出库收款", "销售退货付款"};
     const int i = r.kind == JH ? 0 : r.kind == CT ? 1 : r.kind == XS ? 2 : 3;
-    (*m_settle[i])({r.num, Sql::money(amount), how, who, m_today, QString()});
+    (*m_settle[i])({r.num, Sql::money(amount), how, who, m_today, kEmpty});
     switch (r.kind) {
     case JH: u.yf = Sql::money(u.yf - amount); break;
     case CT: u.yf = Sql::money(u.yf + amount); break;
