@@ -1,10 +1,13 @@
-// The sales issue list of one month on the generated shop, first screen shown: the list
-// query of the month with its totals and the current bill's lines and receipts, in their
-// result grids, drawn. Its limit: the list query alone, every row stepped through.
-// The month is the last full one of the shop (the busiest of the year).
+// The sales issue list of one month on the generated shop, first screen shown: the
+// management window (TfrmXS_M) open with its dates set to the month, timed from "查询" to
+// its list, count and sums and the current bill's lines and receipts drawn. Its limit:
+// the window's own list statement alone, every row of the month stepped through. Two
+// months: the last full one of the shop, and the same month two years back.
 //
 //   build-bench/bin/bench_bill_list           (see bench/README.md for the shop)
 #include "bench_data.h"
+#include "bills/manage/bill_list_def.h"
+#include "bills/manage/tfrm_bill_m.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
 #include "ui/result_grid.h"
@@ -13,79 +16,63 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QVBoxLayout>
-#include <QWidget>
+#include <QDateEdit>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
-const QString kFrom = QStringLiteral(" from UXS INNER JOIN SUnits ON UXS.UID=SUnits.ID Where (UXS.ID > 0) "
-                                     " AND (myDate Between ? AND ?) AND (UXS.theDel='否')");
-const QString kList = QStringLiteral(
-    "select myDate as 销售日期,theNum as 单号,theName as 客户名称,thePro as 联系人,thePho as 联系电话,theAdd as 地址,"
-    "theHJ as 合计金额,theSJ as 收款金额,UXS.theYS as 应收金额,WName as 仓库名称,UName as 经手人,IName as 录入人,"
-    "UXS.Remark as 备注,theYC as 预存,UID,UXS.ID as XSID,UXS.theDel as theDel") + kFrom + QStringLiteral(" order by UXS.ID desc");
-const QString kTotals = QStringLiteral("select sum(theHJ) as 合计金额,sum(theSJ) as 收款金额, sum(UXS.theYS) as 应收金额") + kFrom;
-const QString kLines = QStringLiteral(
-    "select UXS_List.theNum as 单号,SShop.theNum as 商品编码,theName as 商品名称,theStand as 规格,theUnit as 单位,"
-    "thePrice as 单价,UXS_List.theZK as 折扣,theCount as 数量,theSum as 金额,UXS_List.Remark as 备注,UXS_List.SID as SID"
-    " from UXS_List INNER JOIN SShop ON UXS_List.SID = SShop.ID where UXS_List.theNum=?");
-const QString kReceipts = QStringLiteral(
-    "select theNum AS 单号, SKDate AS 收款日期, theMoney AS 收款金额, AName AS 收款方式, theSKR AS 收款人 from UXS_SK where theNum=?");
-
-QVariantList g_month;
-std::map<std::string, BenchData::Mean> g_ms;
-int g_rows = 0;
-
-void BM_MonthList(benchmark::State &state)
+// The months listed: the last full month of the shop, and the same month two years back.
+struct Month
 {
-    const BenchData::Mean ms = BenchData::timeSteps(state, 0, [] {}, [] {
-        QWidget window;
-        window.resize(1000, 600);
-        auto *layout = new QVBoxLayout(&window);
-        auto *list = new ResultGrid(&window);
-        auto *lines = new ResultGrid(&window);
-        auto *receipts = new ResultGrid(&window);
-        layout->addWidget(list, 3);
-        layout->addWidget(lines, 2);
-        layout->addWidget(receipts, 1);
-        QSqlQuery q = Sql::exec(kList, g_month);
-        list->load(q);
-        QSqlQuery t = Sql::exec(kTotals, g_month);
-        t.next();
-        if (list->hasRows()) {
-            list->selectRowAt(0);
-            const QVariant num = list->current(QStringLiteral("单号"));
-            QSqlQuery l = Sql::exec(kLines, {num});
-            lines->load(l);
-            QSqlQuery r = Sql::exec(kReceipts, {num});
-            receipts->load(r);
-        }
-        g_rows = list->result()->rowCount();
-        window.show();
-        window.grab();   // the first screen, drawn
-        return QString();
-    });
-    if (state.iterations() > 0)
-        g_ms["list"] = ms;
+    QDate from, to;
+    int bills = 0;
+    QString statement;        // the window's list statement for the month, and its values
+    QVariantList values;
+};
+std::vector<Month> g_months;
+std::map<std::string, BenchData::Mean> g_ms;
+
+std::unique_ptr<TfrmXS_M> openWindow(const Month &m)
+{
+    auto window = std::make_unique<TfrmXS_M>();
+    window->resize(1200, 760);
+    window->DateTimePicker1->setDate(m.from);   // ticks the date box
+    window->DateTimePicker2->setDate(m.to);
+    window->show();
+    QApplication::processEvents();
+    return window;
 }
 
-void BM_BareQuery(benchmark::State &state)
+void monthList(benchmark::State &state, const std::string &name, const Month &m)
 {
-    const BenchData::Mean ms = BenchData::timeSteps(state, 0, [] {}, [] {
-        QSqlQuery q = Sql::exec(kList, g_month);
+    std::unique_ptr<TfrmXS_M> window;
+    const BenchData::Mean ms = BenchData::timeSteps(
+        state, 0, [&] { window = openWindow(m); },
+        [&] {
+            window->query();
+            window->grab();   // the first screen, drawn
+            return window->grid()->result()->rowCount() > 0 ? QString() : QStringLiteral("the month's list is empty");
+        });
+    if (state.iterations() > 0)
+        g_ms[name] = ms;
+}
+
+// The window's own list statement for the month, every row stepped through.
+void bareQuery(benchmark::State &state, const std::string &name, const Month &m)
+{
+    const BenchData::Mean ms = BenchData::timeSteps(state, 0, [] {}, [&] {
+        QSqlQuery q = Sql::exec(m.statement, m.values);
         while (q.next()) {
         }
         return QString();
     });
     if (state.iterations() > 0)
-        g_ms["query"] = ms;
+        g_ms[name] = ms;
 }
-
-BENCHMARK(BM_MonthList)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_BareQuery)->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
@@ -98,16 +85,41 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(message));
         return 1;
     }
-    const QDate last = QDate::fromString(myWorkDate, QStringLiteral("yyyy-MM-dd")).addDays(-1);
-    const QDate from(last.year(), last.month(), 1);
-    const QDate month = last.addDays(1).day() == 1 ? from : from.addMonths(-1);
-    g_month = {month.toString(QStringLiteral("yyyy-MM-dd")), month.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"))};
+    myM = myD = myE = QStringLiteral("是");
+    const QDate last = QDate::fromString(myWorkDate, Qt::ISODate).addDays(-1);
+    QDate from(last.year(), last.month(), 1);
+    if (last.addDays(1).day() != 1)
+        from = from.addMonths(-1);
+    for (const QDate &f : {from, from.addYears(-2)}) {
+        Month m;
+        m.from = f;
+        m.to = f.addMonths(1).addDays(-1);
+        m.bills = Sql::scalar(QStringLiteral("SELECT count(*) FROM UXS WHERE myDate BETWEEN ? AND ?"),
+                              {m.from.toString(Qt::ISODate), m.to.toString(Qt::ISODate)}).toInt();
+        auto window = openWindow(m);
+        window->query();
+        m.statement = BillLists::listStatement(window->def(), window->Lab_where);
+        m.values = BillLists::wareValues() + window->Lab_whereValues;
+        g_months.push_back(m);
+    }
+    for (size_t i = 0; i < g_months.size(); ++i) {
+        const std::string month = g_months[i].from.toString(QStringLiteral("yyyy-MM")).toStdString();
+        for (bool bare : {false, true}) {
+            const std::string name = month + (bare ? "/list query alone" : "/list window, first screen");
+            benchmark::RegisterBenchmark(name.c_str(), [name, i, bare](benchmark::State &st) {
+                bare ? bareQuery(st, name, g_months[i]) : monthList(st, name, g_months[i]);
+            })->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+        }
+    }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nOn %s, sales issues of %s to %s (%d bills):\n", qPrintable(BenchData::shopFolder()),
-                qPrintable(g_month[0].toString()), qPrintable(g_month[1].toString()), g_rows);
-    BenchData::printRow(QStringLiteral("bill list of one month, first screen"), g_ms["list"],
-                        QStringLiteral("bare query"), g_ms["query"], 100);
+    std::printf("\nOn %s, the sales issue list:\n", qPrintable(BenchData::shopFolder()));
+    for (const Month &m : g_months) {
+        const std::string month = m.from.toString(QStringLiteral("yyyy-MM")).toStdString();
+        BenchData::printRow(QStringLiteral("%1 (%2 bills), first screen").arg(QString::fromStdString(month)).arg(m.bills),
+                            g_ms[month + "/list window, first screen"], QStringLiteral("list query alone"),
+                            g_ms[month + "/list query alone"], 100);
+    }
     return 0;
 }
