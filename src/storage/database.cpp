@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QStorageInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -94,8 +95,55 @@ QString foreignReason(QSqlError *error)
 }
 
 QString g_file;
+QByteArray g_fileSystemForTests;
+
+// The journal for the file: a database on a network file system is switched to the
+// rollback journal, which works there; elsewhere the file keeps its own (the write-ahead
+// journal a new file gets). Returns the reason when the switch is impossible, else empty.
+QString chooseJournal(const QString &file)
+{
+    if (!Database::isNetworkFileSystem(Database::fileSystemType(file)))
+        return {};
+    QSqlQuery q(QSqlDatabase::database());
+    if (q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) && q.next()
+        && q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
+        return {};
+    const int code = q.lastError().nativeErrorCode().toInt() & 0xff;
+    if (q.lastError().isValid() && code != 5 && code != 6)   // not SQLITE_BUSY / SQLITE_LOCKED
+        return reasonFor(q.lastError());
+    // Another workstation keeps the file open with the write-ahead journal: using it over
+    // the network at the same time could damage it.
+    return QStringLiteral("数据库文件位于网络共享上，而另一台电脑正以本机方式打开它。"
+                          "请先关闭其他电脑上的禾岚进销存软件，再重新启动本软件。");
+}
 
 } // namespace
+
+QByteArray Database::fileSystemType(const QString &file)
+{
+    if (!g_fileSystemForTests.isEmpty())
+        return g_fileSystemForTests;
+    const QString path = QFileInfo(file).absolutePath();
+    // A UNC path (\\server\share or //server/share) is a network share whatever it reports.
+    if (path.startsWith(QLatin1String("//")) || path.startsWith(QLatin1String("\\\\")))
+        return QByteArrayLiteral("smb");
+    return QStorageInfo(path).fileSystemType();
+}
+
+bool Database::isNetworkFileSystem(const QByteArray &type)
+{
+    const QByteArray t = type.toLower();
+    static const QList<QByteArray> network = {"nfs",  "nfs4",    "cifs",      "smb",    "smb2",     "smb3",
+                                              "smbfs", "ncpfs",  "afs",       "coda",   "9p",       "ceph",
+                                              "glusterfs", "lustre", "gpfs", "fuse.sshfs", "fuse.glusterfs",
+                                              "fuse.cephfs", "davfs", "fuse.davfs2"};
+    return network.contains(t);
+}
+
+void Database::setFileSystemTypeForTests(const QByteArray &type)
+{
+    g_fileSystemForTests = type;
+}
 
 Database::Result Database::openAppDatabase(const QString &appPath)
 {
@@ -127,6 +175,11 @@ Database::Result Database::open(const QString &file, bool createIfMissing)
     if (!foreign.isEmpty()) {
         removeDefault();
         return fail(file, error.isValid() ? reasonFor(error) : foreign);
+    }
+    const QString journal = chooseJournal(file);
+    if (!journal.isEmpty()) {
+        removeDefault();
+        return fail(file, journal);
     }
     QSqlQuery q(QSqlDatabase::database());
     q.exec(QStringLiteral("PRAGMA synchronous=FULL"));

@@ -27,4 +27,13 @@ public:
     static Result create(const QString &file);
 
     static QString relativeFile() { return QStringLiteral("Data/db.edb"); }
+
+    // The file system of the folder that holds `file`, as the system names it ("ext4",
+    // "nfs4", "cifs", ...); empty when unknown.
+    static QByteArray fileSystemType(const QString &file);
+    // NFS, SMB/CIFS and the other network file systems, on which the write-ahead journal's
+    // shared memory does not work: a database there is opened with the rollback journal.
+    static bool isNetworkFileSystem(const QByteArray &type);
+    // Tests: every file counts as lying on this file system type (empty: ask the system).
+    static void setFileSystemTypeForTests(const QByteArray &type);
 };

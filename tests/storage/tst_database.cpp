@@ -30,6 +30,9 @@ private slots:
     void missingFolderNotCreated();
     void existingFileNotAltered();
     void guardRollsBackUnlessCommitted();
+    void networkFileSystems_data();
+    void networkFileSystems();
+    void networkShareUsesRollbackJournal();
 };
 
 void TestDatabase::everyTableAndColumn_data()
@@ -222,6 +225,70 @@ void TestDatabase::existingFileNotAltered()
     QVERIFY(Database::openAppDatabase(dir.path() + '/').ok);
     QCOMPARE(TestDb::count("SWare"), 2);
     QCOMPARE(TestDb::count("SUser"), 1);
+    Database::close();
+}
+
+void TestDatabase::networkFileSystems_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<bool>("network");
+    for (const char *t : {"nfs", "nfs4", "cifs", "smb3", "smbfs", "NFS", "fuse.sshfs", "9p"})
+        QTest::newRow(t) << QByteArray(t) << true;
+    for (const char *t : {"ext4", "xfs", "btrfs", "tmpfs", "overlay", "NTFS", "fuse", ""})
+        QTest::newRow(*t ? t : "unknown") << QByteArray(t) << false;
+}
+
+void TestDatabase::networkFileSystems()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(bool, network);
+    QCOMPARE(Database::isNetworkFileSystem(type), network);
+}
+
+// On a network share the file is opened with the rollback journal, and keeps it; when
+// another workstation holds it open with the write-ahead journal, the open is refused
+// and the file left as it is.
+void TestDatabase::networkShareUsesRollbackJournal()
+{
+    const auto journal = [] { return Sql::scalar("PRAGMA journal_mode").toString(); };
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Data");
+    const QString file = dir.path() + "/Data/db.edb";
+    QVERIFY(Database::openAppDatabase(dir.path() + '/').ok);
+    QCOMPARE(journal(), QStringLiteral("wal"));
+
+    // Another program keeps the local file open with the write-ahead journal.
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName(file);
+        QVERIFY(other.open());
+        QSqlQuery(other).exec("SELECT count(*) FROM SWare");
+        Database::setFileSystemTypeForTests("nfs4");
+        const Database::Result r = Database::openAppDatabase(dir.path() + '/');
+        Database::setFileSystemTypeForTests({});
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains("网络共享"), qPrintable(r.message));
+        QVERIFY(!Database::isOpen());
+        QSqlQuery mode(other);
+        QVERIFY(mode.exec("PRAGMA journal_mode") && mode.next());
+        QCOMPARE(mode.value(0).toString(), QStringLiteral("wal"));
+        mode = QSqlQuery();
+        other.close();
+    }
+    QSqlDatabase::removeDatabase("other");
+
+    Database::setFileSystemTypeForTests("cifs");
+    const Database::Result r = Database::openAppDatabase(dir.path() + '/');
+    Database::setFileSystemTypeForTests({});
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(journal(), QStringLiteral("delete"));
+    Sql::exec("INSERT INTO SWare (theName, Remark, theState) VALUES ('二号库', '', '启用')");
+    QVERIFY(!QFile::exists(file + "-wal"));
+    Database::close();
+    // Back on a local disk, the file keeps the rollback journal the share needs.
+    QVERIFY(Database::openAppDatabase(dir.path() + '/').ok);
+    QCOMPARE(journal(), QStringLiteral("delete"));
+    QCOMPARE(TestDb::count("SWare"), 2);
     Database::close();
 }
 
