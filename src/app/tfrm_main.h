@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QStringList>
 
+#include "ui/window_registry.h"
+
 class BackgroundMdiArea;
 class QAction;
 class QLabel;
@@ -46,7 +48,7 @@ public:
     // The order in which myfrmClose looks at the list windows.
     static const QStringList &listWindowOrder();
     // Registry key of the window the stock alarm opens at start.
-    static QString stockAlarmKey() { return QStringLiteral("StockAlarm"); }
+    static QString stockAlarmKey() { return WindowRegistry::stockAlarmItem(); }
 
     void N8Click() { close(); }                 // 退出
     void H2Click();                             // 帮助: the user guide

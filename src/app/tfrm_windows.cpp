@@ -1,9 +1,11 @@
 #include "app/tfrm_windows.h"
 #include "bills/tfrm_bills_menu.h"
 #include "masterdata/tfrm_masterdata_menu.h"
+#include "reports/tfrm_reports_menu.h"
 
 void registerAllWindows()
 {
     registerMasterdataWindows();
     registerBillWindows();
+    registerReportWindows();
 }

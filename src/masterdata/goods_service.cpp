@@ -115,10 +115,16 @@ QString GoodsService::customCaption(int n)
 QString GoodsService::listStatement(const QString &where)
 {
     return QStringLiteral("select theNum as 商品编码,theType as 商品分类,theName as 商品名称,theStand as 规格型号,"
-                          "theCS1 AS %1,theCS2 AS %2,theCS3 AS %3,theUnit as 单位,theJH as 采购单价,theXS as 销售单价,"
+                          "%1,theUnit as 单位,theJH as 采购单价,theXS as 销售单价,"
                           "theZK as 销售折扣, Remark as 备注,theKCMin as 最低库存,theKCMax as 最高库存,theState as 状态,"
-                          "ID,thePY  from SShop Where (theDel='否') %4 order by theType,theName,theUnit")
-        .arg(quotedAlias(customCaption(1)), quotedAlias(customCaption(2)), quotedAlias(customCaption(3)), where);
+                          "ID,thePY  from SShop Where (theDel='否') %2 order by theType,theName,theUnit")
+        .arg(customColumns(), where);
+}
+
+QString GoodsService::customColumns()
+{
+    return QStringLiteral("theCS1 AS %1,theCS2 AS %2,theCS3 AS %3")
+        .arg(quotedAlias(customCaption(1)), quotedAlias(customCaption(2)), quotedAlias(customCaption(3)));
 }
 
 SaveResult GoodsService::setDiscount(int id, const QString &discount)

@@ -46,4 +46,6 @@ public:
     static QString listStatement(const QString &where);
     // Column titles of the three custom fields as the list shows them.
     static QString customCaption(int n);
+    // "theCS1 AS <title 1>,theCS2 AS <title 2>,theCS3 AS <title 3>" for a list statement.
+    static QString customColumns();
 };

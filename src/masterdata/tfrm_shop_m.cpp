@@ -9,6 +9,7 @@
 #include "storage/db_error.h"
 #include "storage/globals.h"
 #include "ui/db_com.h"
+#include "ui/goods_ledger_hook.h"
 #include "ui/like_pattern.h"
 #include "ui/message_layer.h"
 #include "ui/result_grid.h"
@@ -77,6 +78,15 @@ TfrmShop_M::TfrmShop_M(QWidget *parent) : ListWindow(QStringLiteral("商品管�
     m_pinyin = menu->addAction(QStringLiteral("拼音码修改 &P"));
     m_discount = menu->addAction(QStringLiteral("修改销售折扣 &Z"));
     menu->addSeparator();
+    // The goods ledger lives in the reports, which register their opener.
+    if (GoodsLedgerHook::available()) {
+        m_ledger = menu->addAction(QStringLiteral("查看流动记录 &L"));
+        menu->addSeparator();
+        connect(m_ledger, &QAction::triggered, this, [this] {
+            if (hasCurrent())
+                GoodsLedgerHook::open(this, grid()->current(QStringLiteral("ID")).toLongLong());
+        });
+    }
     m_delete = menu->addAction(QStringLiteral("删除 &D"));
     connect(m_start, &QAction::triggered, this, [this] { mySetState(QStringLiteral("启用")); });
     connect(m_stop, &QAction::triggered, this, [this] { mySetState(QStringLiteral("停用")); });

@@ -31,6 +31,7 @@ public:
     QAction *discountAction() const { return m_discount; }
     QAction *deleteAction() const { return m_delete; }
     QAction *labelAction() const { return m_label; }
+    QAction *ledgerAction() const { return m_ledger; }   // nullptr without the reports
     QPushButton *labelButton() const { return m_labels; }
 
     // The dialogs of the pop-up for the current row, or nullptr when there is no row or
@@ -53,5 +54,6 @@ private:
     QComboBox *m_category;
     QCheckBox *m_hideJH;
     QAction *m_start, *m_stop, *m_label, *m_edit, *m_pinyin, *m_discount, *m_delete;
+    QAction *m_ledger = nullptr;
     QPushButton *m_labels;
 };

@@ -14,9 +14,10 @@
 // The bodies live in one file per concern: stock_posting.* (stock and goods ledger),
 // balance_posting.cpp (payables, receivables, fund-flow log), register_state.* (in use /
 // stopped), bill_numbering.* (bill numbers and goods codes), costing.* (cost price and
-// price recall) and num_to_char.* (amount in capitals).
+// price recall), daily_totals.* (period report rows) and num_to_char.* (amount in capitals).
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtGlobal>
 
 class QSqlDatabase;
@@ -104,6 +105,13 @@ public:
     // Default discount percent of a goods category as text; "100" when the name is empty,
     // unknown or used by more than one category.
     static QString myRetZK(const QString &category);
+
+    // ---- Period reports ---------------------------------------------------------------
+
+    // Appends one period row to UBB: the period key as given ("2024-03-05", "2024-03",
+    // "2024") and the 30 values of daily_totals.h, taken from `values` by column name; a
+    // missing or empty value is written as 0, sums rounded to four decimals.
+    static void SaveBB(const QString &key, const QVariantMap &values);
 
     // ---- Amount in capitals -----------------------------------------------------------
 

@@ -16,7 +16,7 @@ ListWindow::ListWindow(const QString &caption, QWidget *parent)
     : QWidget(parent), m_search(new SearchPanel(this)), m_grid(new ResultGrid(this)),
       m_popup(new QMenu(this)), m_queryButton(new QPushButton(QStringLiteral("查询"), this)),
       m_closeButton(new QPushButton(QStringLiteral("退出"), this)), m_buttons(new QHBoxLayout),
-      m_footer(new QLabel(this))
+      m_footerRow(new QHBoxLayout), m_footer(new QLabel(this))
 {
     setWindowTitle(caption);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -35,7 +35,9 @@ ListWindow::ListWindow(const QString &caption, QWidget *parent)
     auto *main = new QVBoxLayout(this);
     main->addLayout(top);
     main->addWidget(m_grid, 1);
-    main->addWidget(m_footer);
+    m_footerRow->addWidget(m_footer);
+    m_footerRow->addStretch(1);
+    main->addLayout(m_footerRow);
 
     connect(m_queryButton, &QPushButton::clicked, this, &ListWindow::query);
     m_grid->setSortHandler([this](int column) { sortBy(column); });
@@ -62,11 +64,25 @@ void ListWindow::addOption(QWidget *widget)
     m_buttons->insertWidget(0, widget);
 }
 
+QLabel *ListWindow::addFooterLabel()
+{
+    auto *label = new QLabel(this);
+    m_footerRow->insertWidget(m_footerRow->count() - 1, label);
+    m_footerRow->setSpacing(30);
+    return label;
+}
+
 void ListWindow::query()
 {
     QString where;
     QVariantList values;
     m_search->build(where, values);
+    appendFilter(where, values);
+    queryWith(where, values);
+}
+
+void ListWindow::queryWith(const QString &where, const QVariantList &values)
+{
     Lab_where = where;
     Lab_whereValues = values;
     const bool first = !m_queried;
@@ -129,3 +145,14 @@ void ListWindow::sortBy(int column)
 }
 
 void ListWindow::showError(const QString &text) { Msg::error(this, text); }
+
+std::function<void(QComboBox *)> ListWindow::filler(void (*fill)(QComboBox *))
+{
+    return [this, fill](QComboBox *c) {
+        try {
+            fill(c);
+        } catch (const DbError &e) {
+            showError(e.text());
+        }
+    };
+}

@@ -9,7 +9,9 @@
 // The window frees itself on close; the main window shows it as a maximised MDI child.
 #include <QVariantList>
 #include <QWidget>
+#include <functional>
 
+class QComboBox;
 class QHBoxLayout;
 class QLabel;
 class QMenu;
@@ -33,6 +35,7 @@ public:
 
     QPushButton *addButton(const QString &text);   // placed before "退出"
     void addOption(QWidget *widget);               // placed beside the buttons
+    QLabel *addFooterLabel();                      // a further footer label, right of the others
     void setFooterCaption(const QString &caption) { m_footerCaption = caption; }
 
     bool hasQueried() const { return m_queried; }
@@ -42,8 +45,10 @@ public:
     QVariantList Lab_whereValues;
 
 public slots:
-    void query();   // "查询"
+    virtual void query();   // "查询": a window may run its own work first (a report fill)
     void Ref();     // repeat the last search (no-op before the first one)
+    // A search with a filter the opener gives instead of the ticked boxes.
+    void queryWith(const QString &where, const QVariantList &values);
 
 signals:
     void firstQueryDone();
@@ -53,6 +58,9 @@ protected:
     // The whole statement with the filter in place; fixedValues() bind before the filter's.
     virtual QString statement(const QString &where) const = 0;
     virtual QVariantList fixedValues() const { return {}; }
+    // Conditions of the window's own inputs outside the search group (option buttons),
+    // appended after the group's.
+    virtual void appendFilter(QString &where, QVariantList &values) const { Q_UNUSED(where) Q_UNUSED(values) }
     // Widths and hidden columns after each fetch.
     virtual void arrangeColumns() {}
     // The statement that counts the rows of the list (count(*) over the list by default).
@@ -65,6 +73,8 @@ protected:
     void sortBy(int column);
     // Shows a database error through the message layer.
     void showError(const QString &text);
+    // A drop-down filler (DBComWare, ...) for SearchPanel::addCombo that shows its errors.
+    std::function<void(QComboBox *)> filler(void (*fill)(QComboBox *));
 
 private:
     SearchPanel *m_search;
@@ -73,6 +83,7 @@ private:
     QPushButton *m_queryButton;
     QPushButton *m_closeButton;
     QHBoxLayout *m_buttons;
+    QHBoxLayout *m_footerRow;
     QLabel *m_footer;
     QString m_footerCaption;
     bool m_queried = false;

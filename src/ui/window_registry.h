@@ -16,4 +16,8 @@ Factory find(const QString &item);     // empty when the item has no window yet
 bool has(const QString &item);
 void clear();                          // tests
 
+// The item under which the stock alarm list is registered: the main window opens it at
+// start-up when a stock row is outside its limits.
+inline QString stockAlarmItem() { return QStringLiteral("StockAlarm"); }
+
 } // namespace WindowRegistry

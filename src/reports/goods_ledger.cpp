@@ -1,0 +1,48 @@
+#include "reports/goods_ledger.h"
+#include "posting/num_text.h"
+#include "storage/sql.h"
+
+#include <QSqlQuery>
+
+namespace GoodsLedger {
+
+const QStringList &cardCaptions()
+{
+    static const QStringList c = {QStringLiteral("商品编码："), QStringLiteral("商品分类："),
+                                  QStringLiteral("商品名称："), QStringLiteral("规        格："),
+                                  QStringLiteral("单        位："), QStringLiteral("采购单价："),
+                                  QStringLiteral("销售单价："), QStringLiteral("备       注：")};
+    return c;
+}
+
+QStringList card(qint64 id)
+{
+    QSqlQuery q = Sql::exec(QStringLiteral("select theNum as 商品编码,theType as 商品分类,theName as 商品名称,"
+                                           "theStand as 规格,theUnit as 单位,theJH as 采购单价,theXS as 销售单价,"
+                                           "Remark as 备注 from SShop Where ID=?"),
+                            {id});
+    if (!q.next())
+        return {};
+    QStringList out;
+    for (int i = 0; i < 8; ++i)
+        out.append(i == 5 || i == 6 ? numText(q.value(i).toDouble()) : q.value(i).toString());
+    return out;
+}
+
+QString statement(const QString &ware)
+{
+    return QStringLiteral("Select theDate as 营业日期,UName as 录入人, WName as 仓库名称, theType as 操作事件,"
+                          "theNum as 单号,ICount as 入库数量,OCount as 出库数量,SPrice as 单价,  WCount as 库存数量 "
+                          "from SList  Where (SID = ?)")
+        + (ware.isEmpty() ? QString() : QStringLiteral(" and (WName = ?)")) + QStringLiteral(" order by ID");
+}
+
+QVariantList values(qint64 id, const QString &ware)
+{
+    QVariantList v{id};
+    if (!ware.isEmpty())
+        v.append(ware);
+    return v;
+}
+
+} // namespace GoodsLedger

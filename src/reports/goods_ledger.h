@@ -1,0 +1,21 @@
+#pragma once
+// The goods ledger ("商品流动记录"): the card of one goods item and its stock movements
+// (SList), in all warehouses or in one.
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace GoodsLedger {
+
+// Captions of the card, in order: "商品编码：" … "备       注：".
+const QStringList &cardCaptions();
+// The eight card values of goods `id` (deleted goods too), numbers as windows show them;
+// empty when there is no such goods item.
+QStringList card(qint64 id);
+
+// The movements in the order they were posted, so each row's stock follows from the one
+// before; `ware` empty: every warehouse.
+QString statement(const QString &ware);
+QVariantList values(qint64 id, const QString &ware);
+
+} // namespace GoodsLedger

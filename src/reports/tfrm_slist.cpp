@@ -1,0 +1,83 @@
+#include "reports/tfrm_slist.h"
+#include "reports/goods_ledger.h"
+#include "storage/db_error.h"
+#include "storage/sql.h"
+#include "ui/dialog_layout.h"
+#include "ui/message_layer.h"
+#include "ui/result_grid.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmSList::TfrmSList(QWidget *parent) : QDialog(parent), m_grid(new ResultGrid(this))
+{
+    setWindowTitle(QStringLiteral("商品流动记录"));
+    auto *cardGroup = new QGroupBox(QStringLiteral("商品信息"), this);
+    auto *cardGrid = new QGridLayout(cardGroup);
+    const QStringList &captions = GoodsLedger::cardCaptions();
+    for (int i = 0; i < captions.size(); ++i) {
+        auto *edit = new QLineEdit(cardGroup);
+        m_card.append(edit);
+        // Name and remark take the whole row; the others go two by two.
+        const int row = i < 2 ? 0 : i == 2 ? 1 : i < 7 ? 2 + (i - 3) / 2 : 4;
+        const int col = (i == 1 || i == 4 || i == 6) ? 2 : 0;
+        const int span = (i == 2 || i == 7) ? 3 : 1;
+        cardGrid->addWidget(new QLabel(captions.at(i), cardGroup), row, col);
+        cardGrid->addWidget(edit, row, col + 1, 1, span);
+    }
+    cardGroup->setEnabled(false);
+
+    auto *flowGroup = new QGroupBox(QStringLiteral("流动信息"), this);
+    auto *flowLayout = new QVBoxLayout(flowGroup);
+    flowLayout->addWidget(m_grid);
+    m_grid->setToolTip(QString());
+
+    auto *exit = new QPushButton(QStringLiteral("退出"), this);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *main = new QVBoxLayout(this);
+    main->addWidget(cardGroup);
+    main->addWidget(flowGroup, 1);
+    main->addLayout(DialogLayout::buttonRow({exit}));
+    resize(820, 560);
+}
+
+QString TfrmSList::cardText(int i) const { return m_card.value(i) ? m_card.at(i)->text() : QString(); }
+
+void TfrmSList::showEvent(QShowEvent *event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        FormShow();
+    }
+    QDialog::showEvent(event);
+}
+
+void TfrmSList::FormShow()
+{
+    try {
+        const QStringList card = GoodsLedger::card(goodsId);
+        for (int i = 0; i < card.size() && i < m_card.size(); ++i)
+            m_card.at(i)->setText(card.at(i));
+        QSqlQuery q = Sql::exec(GoodsLedger::statement(ware), GoodsLedger::values(goodsId, ware));
+        m_grid->load(q);
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return;
+    }
+    m_grid->setColumnWidthOf(QStringLiteral("操作事件"), 90);
+    for (const char *f : {"入库数量", "出库数量", "单价", "库存数量"})
+        m_grid->setColumnWidthOf(QString::fromUtf8(f), 70);
+}
+
+void TfrmSList::open(QWidget *parent, qint64 goodsId, const QString &ware)
+{
+    TfrmSList dlg(parent);
+    dlg.goodsId = goodsId;
+    dlg.ware = ware;
+    dlg.exec();
+}
