@@ -66,7 +66,11 @@ void TfrmBB_Period::query()
                 if (done % 64 == 0 || done == total)
                     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             },
-            [this] { queryWith(QString(), {}); });
+            [this] {
+                // Every period row is read before the transaction ends.
+                queryWith(QString(), {});
+                grid()->result()->fetchAll();
+            });
     } catch (const DbError &e) {
         showError(e.text());
     }

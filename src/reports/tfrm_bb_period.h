@@ -26,6 +26,7 @@ public:
 protected:
     QString statement(const QString &where) const override;
     void arrangeColumns() override;
+    void showTotals() override {}   // no footer
 
 private:
     QString ticked(QComboBox *combo) const;   // the choice when its box is ticked

@@ -25,6 +25,7 @@ public:
 protected:
     QString statement(const QString &where) const override;
     void arrangeColumns() override;
+    void showTotals() override {}   // no footer
 
 private:
     const BillStatistics::Kind &m_kind;

@@ -74,7 +74,6 @@ TfrmKC::TfrmKC(QWidget *parent) : ListWindow(QStringLiteral("商品库存查询"
     m_countLabel = addFooterLabel();
     m_amountLabel = addFooterLabel();
     m_amountLabel->setVisible(!costHidden());
-    connect(this, &ListWindow::refreshed, this, &TfrmKC::myFooter);
 
     QMenu *menu = popupMenu();
     m_countAction = menu->addAction(QStringLiteral("修改库存数量 &M"));
@@ -125,15 +124,9 @@ void TfrmKC::arrangeColumns()
     g->setColumnHiddenOf(QStringLiteral("金额"), hide);
 }
 
-void TfrmKC::myFooter()
+void TfrmKC::showTotals()
 {
-    StockQuery::Totals t;
-    try {
-        t = StockQuery::totals(Lab_where, Lab_whereValues);
-    } catch (const DbError &e) {
-        showError(e.text());
-        return;
-    }
+    const StockQuery::Totals t = StockQuery::totals(Lab_where, Lab_whereValues);
     footer()->setText(QStringLiteral("记录：") + QString::number(t.rows));
     m_countLabel->setText(QStringLiteral("数量：") + numText(t.count));
     // A user whose costs are hidden sees no cost in the total either.

@@ -47,10 +47,10 @@ protected:
     QVariantList fixedValues() const override;
     void appendFilter(QString &where, QVariantList &values) const override;
     void arrangeColumns() override;
+    void showTotals() override;   // 记录, 数量, 金额 from one query
 
 private:
     bool hasCurrent() const;
-    void myFooter();
     void myLedger();
     void myDelete();
 

@@ -1,7 +1,6 @@
 #include "reports/tfrm_list.h"
 #include "posting/num_text.h"
 #include "reports/fund_flow_log.h"
-#include "storage/db_error.h"
 #include "ui/date_range_edit.h"
 #include "ui/db_com.h"
 #include "ui/result_grid.h"
@@ -28,7 +27,6 @@ TfrmList::TfrmList(QWidget *parent) : ListWindow(QStringLiteral("资金流动日
     m_in = addFooterLabel();
     m_out = addFooterLabel();
     m_balance = addFooterLabel();
-    connect(this, &ListWindow::refreshed, this, &TfrmList::myFooter);
 }
 
 QString TfrmList::statement(const QString &where) const { return FundFlowLog::listStatement(where); }
@@ -45,15 +43,9 @@ void TfrmList::arrangeColumns()
     g->setColumnWidthOf(QStringLiteral("录入人"), 90);
 }
 
-void TfrmList::myFooter()
+void TfrmList::showTotals()
 {
-    FundFlowLog::Totals t;
-    try {
-        t = FundFlowLog::totals(Lab_where, Lab_whereValues);
-    } catch (const DbError &e) {
-        showError(e.text());
-        return;
-    }
+    const FundFlowLog::Totals t = FundFlowLog::totals(Lab_where, Lab_whereValues);
     footer()->setText(QStringLiteral("日志数量：") + QString::number(t.rows));
     m_in->setText(QStringLiteral("收入合计：") + numText(t.in));
     m_out->setText(QStringLiteral("支出合计：") + numText(t.out));

@@ -22,10 +22,9 @@ public:
 protected:
     QString statement(const QString &where) const override;
     void arrangeColumns() override;
+    void showTotals() override;   // 日志数量 and the sums from one query
 
 private:
-    void myFooter();
-
     DateRangeEdit *m_dates;
     QComboBox *m_type, *m_method;
     QLabel *m_in, *m_out, *m_balance;
