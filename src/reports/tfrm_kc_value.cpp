@@ -16,8 +16,8 @@ TfrmKCValue::TfrmKCValue(const QString &field, const QString &allowed, QWidget *
       m_save(new QPushButton(QStringLiteral("保存"), this))
 {
     setWindowTitle(field);
-    m_value->setMaxLength(StockQuery::ValueMax);
-    NumericKeyFilter::install(m_value, allowed);
+    // Typing is limited; the current value preset from the database is never cut.
+    NumericKeyFilter::install(m_value, allowed, StockQuery::ValueMax);
     auto *form = new QFormLayout(m_group);
     form->addRow(field + QStringLiteral("："), m_value);
     m_save->setDefault(true);
