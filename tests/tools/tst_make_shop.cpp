@@ -1,5 +1,6 @@
 // The generated shop: its books hold together, a fault in them is found, the same seed
 // gives the same books, and the program writes the file only when the checks pass.
+#include "bills/entry/money_bill_service.h"
 #include "bills/entry/purchase_receipt_service.h"
 #include "bills/entry/sales_issue_service.h"
 #include "masterdata/goods_service.h"
@@ -190,8 +191,8 @@ private slots:
     }
 
     // The generator's rows hold what the program's own saves write in each column: a
-    // purchase receipt and a sales issue saved through their services, and a goods item
-    // and a trading unit through theirs, next to the generator's rows of the same kind.
+    // purchase receipt, a sales issue and a payment bill saved through their services, and
+    // a goods item and a trading unit through theirs, next to the generator's rows.
     void rowsAsTheServicesWriteThem()
     {
         const QString copy = m_dir.filePath(QStringLiteral("services.edb"));
@@ -210,6 +211,16 @@ private slots:
         QVERIFY2(!jh.isEmpty(), qPrintable(refusal.message));
         const QString xs = SalesIssueService::save(oneLineBill(customer, goods, true), &refusal);
         QVERIFY2(!xs.isEmpty(), qPrintable(refusal.message));
+        MoneyBill pay;
+        pay.unitId = supplier;
+        pay.unitName = Sql::scalar("SELECT theName FROM SUnits WHERE ID = ?", {supplier}).toString();
+        pay.billDate = myWorkDate;
+        pay.handler = QStringLiteral("掌柜");
+        pay.amount = QStringLiteral("5");
+        pay.method = QStringLiteral("现金");
+        pay.remark = QStringLiteral("");
+        const QString fk = MoneyBillService::save(MoneyBillService::Payment, pay, &refusal);
+        QVERIFY2(!fk.isEmpty(), qPrintable(refusal.message));
         GoodsInput g;
         g.name = QStringLiteral("测试商品");
         g.unit = QStringLiteral("个");
@@ -247,6 +258,8 @@ private slots:
             {"UXS_SK", "theNum = ?", "theNum <> ?", xs},
             {"SList", "theNum = ?", "theNum <> ? AND theType = '销售出库'", xs},
             {"UList", "theNum = ?", "theNum <> ? AND theType = '销售出库录入'", xs},
+            {"UFK", "theNum = ?", "theNum <> ? AND Remark = ''", fk},
+            {"UList", "theNum = ?", "theNum <> ? AND theType = '付款单录入'", fk},
             {"SShop", "theName = ?", "theName <> ? AND MName = ''", QStringLiteral("测试商品")},
             {"SUnits", "theName = ?", "theName <> ? AND theType = '客户' AND theName <> '零售客户'", QStringLiteral("测试单位")},
         };

@@ -144,6 +144,7 @@ struct Record
     int ware = 0, ware2 = 0;  // transfer and assembly: ware = leaving, ware2 = receiving
     bool posted = true;
     double open = 0;          // theYF / theYS of the header
+    double sj = 0;            // theSJ of the header: paid or received so far
     std::vector<Line> lines, lines2;   // assembly: lines = leaving, lines2 = entering
     std::vector<Paid> paid;
     double amount = 0;        // payment / receipt bills
@@ -822,6 +823,7 @@ void Generator::trading(Kind k)
     rec.ware = w;
     rec.posted = posted;
     rec.open = open;
+    rec.sj = paid;
     rec.lines = lines;
     if (posted) {
         // The settlement on the spot: money row, balance, fund-flow row.
@@ -988,16 +990,18 @@ void Generator::settle(Record &r, bool last)
         if (amount < 1)
             return;
     }
+    amount = Sql::money(amount);
     Unit &u = m_units[size_t(r.unit)];
     // A unit already paid up through payment or receipt bills is not paid twice.
     if ((r.kind == JH && u.yf < amount) || (r.kind == XS && u.ys < amount))
         return;
     const QString how = method();
     const QString who = handler();
-    static const char *header[4] = {"Update UJH Set theYF=theYF-?, theSJ=theSJ+? Where (ID=?)",
-                                    "Update UCG_O Set theYS=theYS-?, theSJ=theSJ+? Where (ID=?)",
-                                    "Update UXS Set theYS=theYS-?, theSJ=theSJ+? Where (ID=?)",
-                                    "Update UXS_O Set theYF=theYF-?, theSJ=theSJ+? Where (ID=?)"};
+    // The header's open and paid amounts, worked out and written rounded to four decimals.
+    static const char *header[4] = {"Update UJH Set theYF=?, theSJ=? Where (ID=?) AND (theDel='否')",
+                                    "Update UCG_O Set theYS=?, theSJ=? Where (ID=?) AND (theDel='否')",
+                                    "Update UXS Set theYS=?, theSJ=? Where (ID=?) AND (theDel='否')",
+                                    "Update UXS_O Set theYF=?, theSJ=? Where (ID=?) AND (theDel='否')"};
     static const char *types[4] = {"采购入库付款", "采购退货收款", "销售出库收款", "销售退货付款"};
     const int i = r.kind == JH ? 0 : r.kind == CT ? 1 : r.kind == XS ? 2 : 3;
     (*m_settle[i])({r.num, Sql::money(amount), how, who, m_today, kEmpty});
@@ -1010,8 +1014,9 @@ void Generator::settle(Record &r, bool last)
     }
     const bool in = r.kind == CT || r.kind == XS;
     flow(QString::fromUtf8(types[i]), r.num, in ? amount : 0, in ? 0 : amount, how, who);
-    Sql::exec(QString::fromLatin1(header[i]), {amount, amount, r.id});
-    r.open = r.open - amount;
+    r.open = Sql::money(r.open - amount);
+    r.sj = Sql::money(r.sj + amount);
+    Sql::exec(QString::fromUtf8(header[i]), {r.open, r.sj, r.id});
     r.paid.push_back({Sql::money(amount), how, who});
 }
 
