@@ -135,6 +135,7 @@ void TfrmMain::applyRights(const QStringList &menuCodes)
     m_actions.value(QStringLiteral("N8"))->setVisible(true);
 
     QSet<int> granted;
+    QSet<QAction *> unbuilt;   // granted items kept hidden for want of their window
     for (const QString &code : menuCodes) {
         bool ok1 = false, ok2 = false;
         const int top = code.left(1).toInt(&ok1);
@@ -148,11 +149,30 @@ void TfrmMain::applyRights(const QStringList &menuCodes)
         // A window not built yet keeps its item hidden, whatever the rights.
         if (a->isSeparator() || a->objectName() == QLatin1String("N8") || WindowRegistry::has(a->objectName()))
             a->setVisible(true);
+        else
+            unbuilt.insert(a);
         granted.insert(top);
     }
     // "采购退货收款查询" has no hidden state of its own: it follows its menu.
     if (granted.contains(1) && WindowRegistry::has(QStringLiteral("N11")))
         m_actions.value(QStringLiteral("N11"))->setVisible(true);
+    // Where only such unbuilt items stand between two shown separators, the second one
+    // goes too, so that the gap they leave is not a stack of lines.
+    for (int top : granted) {
+        bool afterSeparator = false, skipped = false;
+        for (QAction *a : m_tops.value(top)->actions()) {
+            if (unbuilt.contains(a)) {
+                skipped = true;
+            } else if (a->isVisible() && a->isSeparator()) {
+                if (afterSeparator && skipped)
+                    a->setVisible(false);
+                afterSeparator = true;
+                skipped = false;
+            } else if (a->isVisible()) {
+                afterSeparator = skipped = false;
+            }
+        }
+    }
     // A top menu with any granted code is shown, whether that code is an item, a separator
     // or an item whose window is not built yet.
     for (int top : granted)

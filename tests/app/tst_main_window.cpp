@@ -104,6 +104,10 @@ void TestMainWindow::menuRights_data()
         << QStringList{"000", "003"} << fileHelp << 0 << QStringList{"本店信息 &D", "-", "退出 &X"};
     QTest::newRow("unbuilt item: its menu shows, the item not")
         << QStringList{"500"} << QStringList{"文件【&F】", "报表中心【&R】", "帮助【&H】"} << 5 << QStringList{};
+    QTest::newRow("two separators with nothing granted between")
+        << QStringList{"003", "006"} << fileHelp << 0 << QStringList{"-", "-", "退出 &X"};
+    QTest::newRow("separators around unbuilt items do not stack")
+        << QStringList{"003", "004", "006", "007", "008", "009"} << fileHelp << 0 << QStringList{"-", "退出 &X"};
     QTest::newRow("codes out of range are ignored")
         << QStringList{"9", "600", "1x0", "199", ""} << fileHelp << 1 << QStringList{};
 }
