@@ -166,6 +166,8 @@ bool openShop(QString *message)
         *message = r.message;
         return false;
     }
+    // A shop generated before the goods ledger had its own index gets it, as a new database has.
+    Sql::exec(QStringLiteral("CREATE INDEX IF NOT EXISTS SList_SID_ID ON SList (SID)"));
     FindDept();
     myUserName = QStringLiteral("系统管理员");
     g_lastDay = QDate::fromString(Sql::scalar(QStringLiteral("SELECT max(myDate) FROM UXS")).toString(),

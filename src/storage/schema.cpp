@@ -173,6 +173,8 @@ QStringList createStatements()
         }
     }
     idx("SList_SID", "SList", "SID, WName");
+    // One goods item's ledger in the order of posting (its rows by ID) without a sort.
+    idx("SList_SID_ID", "SList", "SID");
     idx("SList_theDate", "SList", "theDate");
     idx("SList_theNum", "SList", "theNum");
     idx("UList_theDate", "UList", "theDate");
