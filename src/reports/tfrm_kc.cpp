@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -56,18 +57,22 @@ TfrmKC::TfrmKC(QWidget *parent) : ListWindow(QStringLiteral("商品库存查询"
     m_supplier = s->addText(QStringLiteral("供  应  商"), contains(QStringLiteral("MName")));
     s->setBuildOrder({m_ware, m_category, m_name, m_code, m_remark, m_supplier, m_spec, m_unit});
 
-    // Added right to left: each option goes in front of the ones before it.
-    m_hideCost = new QCheckBox(QStringLiteral("隐藏成本单价和金额 （Alt 加 A 健）&A"), this);
-    addOption(m_hideCost);
-    connect(m_hideCost, &QCheckBox::clicked, this, &ListWindow::query);
+    // The option buttons in a row above the hide box, beside the buttons.
+    auto *options = new QWidget(this);
+    auto *optionRows = new QGridLayout(options);
+    optionRows->setContentsMargins(0, 0, 0, 0);
     const QStringList shows = {QStringLiteral("全部"), QStringLiteral("负库存"), QStringLiteral("零库存"),
                                QStringLiteral("正库存"), QStringLiteral("未销售")};
-    for (const QString &caption : shows)
-        m_show.append(new QRadioButton(caption, this));
-    for (int i = int(m_show.size()) - 1; i >= 0; --i) {
-        addOption(m_show.at(i));
-        connect(m_show.at(i), &QRadioButton::clicked, this, &ListWindow::query);
+    for (const QString &caption : shows) {
+        auto *b = new QRadioButton(caption, options);
+        optionRows->addWidget(b, 0, int(m_show.size()));
+        connect(b, &QRadioButton::clicked, this, &ListWindow::query);
+        m_show.append(b);
     }
+    m_hideCost = new QCheckBox(QStringLiteral("隐藏成本单价和金额 （Alt 加 A 健）&A"), options);
+    optionRows->addWidget(m_hideCost, 1, 0, 1, int(shows.size()));
+    connect(m_hideCost, &QCheckBox::clicked, this, &ListWindow::query);
+    addOption(options);
     m_show.first()->setChecked(true);
 
     setFooterCaption(QStringLiteral("记录："));
