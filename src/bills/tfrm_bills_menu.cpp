@@ -1,8 +1,14 @@
 #include "bills/tfrm_bills_menu.h"
+#include "bills/entry/tfrm_bs_in.h"
+#include "bills/entry/tfrm_by_in.h"
+#include "bills/entry/tfrm_cg_o_in.h"
+#include "bills/entry/tfrm_cz_in.h"
+#include "bills/entry/tfrm_db_in.h"
 #include "bills/entry/tfrm_fk_in.h"
 #include "bills/entry/tfrm_jh_in.h"
 #include "bills/entry/tfrm_sk_in.h"
 #include "bills/entry/tfrm_xs_in.h"
+#include "bills/entry/tfrm_xs_o_in.h"
 #include "bills/manage/tfrm_bill_m.h"
 #include "ui/window_registry.h"
 
@@ -10,6 +16,12 @@ void registerBillWindows()
 {
     WindowRegistry::add(QStringLiteral("N6"), [](QWidget *p) { return new TfrmJH_In(p); });
     WindowRegistry::add(QStringLiteral("N26"), [](QWidget *p) { return new TfrmXS_In(p); });
+    WindowRegistry::add(QStringLiteral("N38"), [](QWidget *p) { return new TfrmCG_O_In(p); });
+    WindowRegistry::add(QStringLiteral("N43"), [](QWidget *p) { return new TfrmXS_O_In(p); });
+    WindowRegistry::add(QStringLiteral("N25"), [](QWidget *p) { return new TfrmDB_In(p); });
+    WindowRegistry::add(QStringLiteral("N45"), [](QWidget *p) { return new TfrmBS_In(p); });
+    WindowRegistry::add(QStringLiteral("N62"), [](QWidget *p) { return new TfrmBY_In(p); });
+    WindowRegistry::add(QStringLiteral("N59"), [](QWidget *p) { return new TfrmCZ_In(p); });
     // Management lists.
     WindowRegistry::add(QStringLiteral("N7"), [](QWidget *p) { return new TfrmJH_M(p); });
     WindowRegistry::add(QStringLiteral("M1"), [](QWidget *p) { return new TfrmXS_M(p); });

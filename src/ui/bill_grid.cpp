@@ -66,6 +66,15 @@ BillGrid::Layout BillGrid::Layout::nineColumns()
     return l;
 }
 
+BillGrid::Layout BillGrid::Layout::assemblyOut()
+{
+    Layout l = nineColumns();
+    for (int c : {2, 3, 4, 7})
+        l.columns[c].keys = Keys::Erasable;
+    l.popupMenu = false;
+    return l;
+}
+
 BillGrid::Layout BillGrid::Layout::tenColumnsWithDiscount()
 {
     Layout l;
@@ -116,7 +125,7 @@ BillGrid::BillGrid(const Layout &layout, QWidget *parent)
             auto *item = new QTableWidgetItem;
             const Keys k = m_layout.columns.at(c).keys;
             Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-            if (k == Keys::Code || k == Keys::Decimal || k == Keys::Integer || k == Keys::Any)
+            if (k == Keys::Code || k == Keys::Decimal || k == Keys::Integer || k == Keys::Any || k == Keys::Erasable)
                 f |= Qt::ItemIsEditable;
             item->setFlags(f);
             if (k == Keys::Fixed)

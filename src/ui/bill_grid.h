@@ -25,6 +25,7 @@ public:
     enum class Keys {
         Fixed,     // the numbering column
         ReadOnly,  // filled by the window only
+        Erasable,  // filled by the window; Backspace edits it, no character is typed in
         Code,      // any key while the line has no goods; then only Backspace and Enter
         Decimal,   // digits, "." and Backspace
         Integer,   // digits and Backspace
@@ -60,6 +61,9 @@ public:
         // Sales issue: 10 columns with the discount after the price, then the goods key
         // and the purchase price carried along.
         static Layout tenColumnsWithDiscount();
+        // The outgoing goods of an assembly bill: the nine columns, name, spec, unit and
+        // amount taking Backspace, no pop-up menu.
+        static Layout assemblyOut();
     };
 
     explicit BillGrid(const Layout &layout, QWidget *parent = nullptr);

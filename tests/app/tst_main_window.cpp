@@ -300,9 +300,9 @@ void TestMainWindow::builtWindowsReachableByTheAdministrator()
         for (QAction *a : w.topMenu(top)->actions())
             if (a->isVisible() && !a->isSeparator())
                 shown << a->objectName();
-    QCOMPARE(shown, (QStringList{"N16", "N37", "Y1", "N8", "N6", "N7", "N39", "N26", "M1", "N44", "N13", "N28", "N15",
-                                 "N33", "N47", "N63", "N60", "N19", "N20", "N18", "N29", "Q1", "N31", "N67", "N68",
-                                 "E1", "N72", "N73", "N75", "N76"}));
+    QCOMPARE(shown, (QStringList{"N16", "N37", "Y1", "N8", "N6", "N7", "N38", "N39", "N26", "M1", "N43", "N44", "N13",
+                                 "N28", "N15", "N25", "N33", "N45", "N47", "N62", "N63", "N59", "N60", "N19", "N20",
+                                 "N18", "N29", "Q1", "N31", "N67", "N68", "E1", "N72", "N73", "N75", "N76"}));
 }
 
 void TestMainWindow::stockAlarmOpensAtShow_data()

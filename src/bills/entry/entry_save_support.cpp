@@ -84,12 +84,17 @@ QString writeHeader(const HeaderTable &t, const EntryBill &bill, const Money &m)
     const QString dx = TfrmDM::NumToChar(m.total);
     if (bill.editNum.isEmpty()) {
         const QString num = TfrmDM::NewDJNum(t.table, t.numPrefix, QStringLiteral("-"));
+        QVariantList values = {myWorkDate, num, bill.unitId, no, m.total, m.paid, m.outstanding, bill.method,
+                               bill.ware, bill.handler, myUserName, bill.remark, m.quantity, dx, bill.unitName,
+                               bill.billDate};
+        if (t.preStore)
+            values.append(yc);
         TfrmDM::mySQL(QStringLiteral("Insert Into %1(theDate,theNum,UID,theDel,theHJ,theSJ,%2,AName,WName,UName,"
-                                     "IName,Remark,theCount,theDX,MName,myDate,theYC) "
-                                     "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                          .arg(t.table, t.balanceColumn),
-                      {myWorkDate, num, bill.unitId, no, m.total, m.paid, m.outstanding, bill.method, bill.ware,
-                       bill.handler, myUserName, bill.remark, m.quantity, dx, bill.unitName, bill.billDate, yc});
+                                     "IName,Remark,theCount,theDX,MName,myDate%3) "
+                                     "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?%4)")
+                          .arg(t.table, t.balanceColumn, t.preStore ? QStringLiteral(",theYC") : QString(),
+                               t.preStore ? QStringLiteral(",?") : QString()),
+                      values);
         return num;
     }
     const QString num = bill.editNum;
@@ -110,7 +115,7 @@ void postSettlement(const Settlement &s, const QString &billNum, const EntryBill
                           .arg(s.table, s.personColumn, s.dateColumn),
                       {billNum, Sql::money(m.paid), bill.method, bill.person, myWorkDate});
     if (m.outstanding != 0)
-        s.balanceUp(bill.unitId, m.outstanding);
+        s.balance(bill.unitId, m.outstanding);
     if (m.paid != 0)
         TfrmDM::SaveList(s.flowType, billNum, s.moneyIn ? m.paid : 0, s.moneyIn ? 0 : m.paid, bill.method,
                          bill.person, myUserName);

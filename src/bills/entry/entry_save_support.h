@@ -51,6 +51,7 @@ struct HeaderTable
     QString numPrefix;     // bill number prefix: "CG", "XS"
     QString balanceColumn; // what is left to settle: "theYF" (payable), "theYS" (receivable)
     QString billName;      // "采购入库单", named when a re-edit is refused
+    bool preStore = true;  // the header has theYC (pre-store); return bills have none
 };
 
 // A re-edit (bill.editNum set) is allowed only for a pre-stored bill that is not deleted;
@@ -62,7 +63,7 @@ EntryCheck checkEditable(const HeaderTable &t, const EntryBill &bill);
 QString writeHeader(const HeaderTable &t, const EntryBill &bill, const Money &m);
 
 // The settlement on the spot of a final bill: the payment / receipt row, the unit's
-// payable / receivable balance and the fund-flow row.
+// payable / receivable balance by the open amount and the fund-flow row.
 struct Settlement
 {
     QString table;          // "UJH_FK", "UXS_SK"
@@ -70,7 +71,9 @@ struct Settlement
     QString dateColumn;     // "FKDate", "SKDate"
     QString flowType;       // fund-flow type: "采购入库录入"
     bool moneyIn = false;   // the fund-flow row books the amount as money in (else out)
-    void (*balanceUp)(qint64 unitId, double amount) = nullptr;   // TfrmDM::YF_Up, ...
+    // Posts the open amount: TfrmDM::YF_Up / YS_Up for a receipt or issue, YF_Do / YS_Do
+    // for a return (what the unit is owed shrinks).
+    void (*balance)(qint64 unitId, double amount) = nullptr;
 };
 void postSettlement(const Settlement &s, const QString &billNum, const EntryBill &bill, const Money &m);
 

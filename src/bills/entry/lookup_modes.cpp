@@ -146,6 +146,11 @@ QMap<int, QString> goodsLineCells(const QString &tag, const GoodsPick &g, qint64
     return c;
 }
 
+bool singleHitFillsRemark(const QString &tag)
+{
+    return tag == QLatin1String("jh") || tag == QLatin1String("xs");
+}
+
 bool goodsPickUpdatesTotals(const QString &tag)
 {
     return tag != QLatin1String("cz") && tag != QLatin1String("czrk");

@@ -57,6 +57,9 @@ GoodsPick goodsPickFrom(const QMap<QString, QString> &row, const QString &tag);
 // the list price without recall (goods just created have no history).
 QMap<int, QString> goodsLineCells(const QString &tag, const GoodsPick &goods, qint64 unitId,
                                   bool recall = true);
+// Whether a single hit of the opener's own lookup fills the line remark from the goods
+// ("jh", "xs"); the other bills leave it empty (a pick in the lookup dialog fills it).
+bool singleHitFillsRemark(const QString &tag);
 // Whether the opener's totals are recomputed after a goods pick ("cz"/"czrk": no).
 bool goodsPickUpdatesTotals(const QString &tag);
 

@@ -1,11 +1,9 @@
 #include "bills/entry/tfrm_bill_entry.h"
 #include "bills/entry/entry_totals.h"
 #include "bills/entry/lookup_modes.h"
-#include "bills/entry/tfrm_find_shop.h"
 #include "bills/entry/tfrm_find_units.h"
 #include "bills/entry/tfrm_lsdj.h"
 #include "bills/entry/tfrm_unit_lookup.h"
-#include "masterdata/tfrm_new_shop.h"
 #include "masterdata/tfrm_new_units.h"
 #include "posting/num_text.h"
 #include "storage/db_error.h"
@@ -38,20 +36,29 @@ void selectName(QComboBox *box, const QString &name)
 
 } // namespace
 
+TfrmBillEntry::Config TfrmBillEntry::Config::returnBill()
+{
+    Config c;
+    c.unitHint = QStringLiteral("录入单位名称的拼音首字母，按回车或双击...");
+    c.dateLabel = QStringLiteral("退货日期：");
+    c.grid = BillGrid::Layout::nineColumns();
+    c.gridHint = false;
+    c.preStore = false;
+    c.pickSingleUnit = false;
+    c.newClearsContact = false;
+    c.closeAfterSave = false;
+    return c;
+}
+
 TfrmBillEntry::TfrmBillEntry(const Config &config, QWidget *parent)
-    : QDialog(parent), Edit1(new QLineEdit(this)), Edit7(new QLineEdit(this)), Edit8(new QLineEdit(this)),
-      Edit9(new QLineEdit(this)), DateTimePicker1(new QDateEdit(this)), DBLookupComboBox1(new QComboBox(this)),
+    : TfrmLineEntry(config.caption, parent), Edit1(new QLineEdit(this)), Edit7(new QLineEdit(this)),
+      Edit8(new QLineEdit(this)), Edit9(new QLineEdit(this)), DBLookupComboBox1(new QComboBox(this)),
       DBLookupComboBox2(new QComboBox(this)), DBLookupComboBox3(new QComboBox(this)),
       DBLookupComboBox4(new QComboBox(this)), Edit2(new QLineEdit(this)), Edit3(new QLineEdit(this)),
       Edit4(new QLineEdit(this)), Edit5(new QLineEdit(this)), Edit6(new QLineEdit(this)),
-      CheckBox1(new QCheckBox(QStringLiteral("连续新增"), this)), CheckBox2(new QCheckBox(QStringLiteral("预存"), this)),
-      StringGrid1(new BillGrid(config.grid, this)), BitBtn1(new QPushButton(QStringLiteral("保存"), this)),
-      BitBtn2(new QPushButton(QStringLiteral("退出"), this)), m_config(config)
+      CheckBox2(new QCheckBox(QStringLiteral("预存"), this)), StringGrid1(new BillGrid(config.grid, this)),
+      m_config(config)
 {
-    setWindowTitle(config.caption);
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    resize(860, 570);
-
     Edit1->setMaxLength(50);
     Edit5->setMaxLength(100);
     Edit2->setReadOnly(true);
@@ -59,11 +66,10 @@ TfrmBillEntry::TfrmBillEntry(const Config &config, QWidget *parent)
     Edit4->hide();
     // Typing stops at 10 characters; a total set by the program is never cut.
     NumericKeyFilter::install(Edit3, QStringLiteral("."), 10);
-    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    DateTimePicker1->setCalendarPopup(true);
     CheckBox2->setToolTip(config.preStoreHint);
-    BitBtn1->setAutoDefault(false);
-    BitBtn2->setAutoDefault(false);
+    CheckBox2->setVisible(config.preStore);
+    if (!config.gridHint)
+        StringGrid1->setToolTip(QString());
 
     // Header: the unit and where the goods go.
     auto *info = new QGroupBox(config.infoGroup, this);
@@ -140,7 +146,6 @@ TfrmBillEntry::TfrmBillEntry(const Config &config, QWidget *parent)
     connect(StringGrid1, &BillGrid::historyRequested, this, &TfrmBillEntry::L1Click);
     connect(Edit3, &QLineEdit::textChanged, this, &TfrmBillEntry::Edit3Change);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmBillEntry::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
 
     myNew();
 }
@@ -149,8 +154,11 @@ void TfrmBillEntry::myNew()
 {
     StringGrid1->clearAll();
     StringGrid1->setCurrent(1, StringGrid1->layout().codeColumn);
-    for (QLineEdit *e : {Edit1, Edit5, Edit7, Edit8, Edit9})
+    for (QLineEdit *e : {Edit1, Edit5})
         e->clear();
+    if (m_config.newClearsContact)
+        for (QLineEdit *e : {Edit7, Edit8, Edit9})
+            e->clear();
     Edit2->setText(QStringLiteral("0"));
     Edit3->setText(QStringLiteral("0"));
     Edit4->setText(QStringLiteral("0"));
@@ -191,55 +199,7 @@ void TfrmBillEntry::myFindUnits()
 
 void TfrmBillEntry::myFindSP()
 {
-    BillGrid *g = StringGrid1;
-    const int line = g->currentLine();
-    if (line < 1 || g->hasGoods(line))
-        return;
-    const QString tag = m_config.modeTag;
-    const QString typed = g->text(line, g->layout().codeColumn);
-    try {
-        TfrmFindShop dlg(this);
-        dlg.setWindowTitle(QStringLiteral("商品查找 上下键选择 回车键确认"));
-        dlg.modeTag = tag;
-        dlg.target = this;
-        dlg.open(LookupModes::goodsQuery(tag, typed, g->goodsKeys()));
-        if (dlg.rowCount() == 1) {
-            g->setLine(line, LookupModes::goodsLineCells(tag, dlg.pick(0), pickUnitId()));
-            mySumMoney();
-            g->setCurrent(line + 1, g->layout().codeColumn);
-            return;
-        }
-        if (dlg.rowCount() > 1) {
-            dlg.exec();
-            return;
-        }
-        if (!typed.isEmpty()) {
-            // Goods already on the bill: one more of it on its own line.
-            const LookupStatement keys = LookupModes::goodsKeysQuery(tag, typed);
-            QSqlQuery q = Sql::exec(keys.text, keys.values);
-            QList<qint64> ids;
-            while (q.next() && ids.size() < 2)
-                ids.append(q.value(0).toLongLong());
-            const int other = ids.size() == 1 ? g->lineOfGoods(ids.first()) : 0;
-            if (other > 0) {
-                const int qc = g->layout().quantityColumn;
-                g->setText(other, qc, numText(EntryTotals::number(g->text(other, qc)) + 1));
-                g->recomputeAmount(other);
-                mySumMoney();
-                g->setText(line, g->layout().codeColumn, QString());
-                return;
-            }
-        }
-    } catch (const DbError &e) {
-        Msg::error(this, e.text());
-        return;
-    }
-    // Nothing found: the goods quick-add, which writes the new item into this line.
-    TfrmNewShop add(this);
-    add.modeTag = tag;
-    add.target = this;
-    add.codeEdit()->setText(typed);
-    add.exec();
+    findGoods(StringGrid1, m_config.modeTag);
 }
 
 void TfrmBillEntry::mySumMoney()
@@ -296,30 +256,7 @@ EntryBill TfrmBillEntry::currentBill() const
     b.person = DBLookupComboBox4->currentText();
     b.remark = Edit5->text();
     b.preStore = CheckBox2->isChecked();
-    const BillGrid::Layout &l = StringGrid1->layout();
-    const int remarkColumn = l.amountColumn + 1;
-    const bool carriesPurchase = l.keyColumn + 1 < l.columns.size();
-    for (int r = 1; r <= BillGrid::kLines; ++r) {
-        const BillGrid *g = StringGrid1;
-        if (!g->hasGoods(r))
-            continue;
-        EntryLine e;
-        e.row = r;
-        e.goodsId = g->text(r, l.keyColumn).toLongLong();
-        e.code = g->text(r, 1);
-        e.name = g->text(r, 2);
-        e.spec = g->text(r, 3);
-        e.unit = g->text(r, 4);
-        e.price = g->text(r, l.priceColumn);
-        if (l.discountColumn >= 0)
-            e.discount = g->text(r, l.discountColumn);
-        e.quantity = g->text(r, l.quantityColumn);
-        e.amount = g->text(r, l.amountColumn);
-        e.remark = g->text(r, remarkColumn);
-        if (carriesPurchase)
-            e.purchasePrice = g->text(r, l.keyColumn + 1);
-        b.lines.append(e);
-    }
+    b.lines = linesOf(StringGrid1);
     return b;
 }
 
@@ -337,11 +274,8 @@ void TfrmBillEntry::focusField(const EntryCheck &c)
         DBLookupComboBox1->setFocus();
     else if (c.field == QLatin1String("person"))
         DBLookupComboBox4->setFocus();
-    else if (c.field == QLatin1String("grid")) {
-        StringGrid1->setFocus();
-        if (c.row > 0)
-            StringGrid1->setCurrent(c.row, c.column > 0 ? c.column : StringGrid1->layout().codeColumn);
-    }
+    else if (c.field == QLatin1String("grid"))
+        focusGrid(StringGrid1, c);
 }
 
 void TfrmBillEntry::BitBtn1Click()
@@ -368,36 +302,24 @@ void TfrmBillEntry::BitBtn1Click()
         accept();
         return;
     }
-    if (CheckBox1->isChecked()) {
-        myNew();
+    billSaved(m_config.closeAfterSave);
+}
+
+void TfrmBillEntry::newBill()
+{
+    myNew();
+    if (m_config.pickSingleUnit)
         myOne();
-    } else {
-        accept();
-    }
 }
 
-void TfrmBillEntry::showEvent(QShowEvent *event)
+void TfrmBillEntry::linesChanged(const QString &)
 {
-    QDialog::showEvent(event);
-    if (!m_shown) {
-        m_shown = true;
-        FormShow();
-    }
-}
-
-void TfrmBillEntry::keyPressEvent(QKeyEvent *event)
-{
-    // Esc does not throw away a bill being keyed; "退出" closes the window.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
+    mySumMoney();
 }
 
 void TfrmBillEntry::FormShow()
 {
-    if (!EditNum.isEmpty()) {
+    if (!EditNum.isEmpty() && m_config.load) {
         EntryBill b;
         bool found = false;
         try {
@@ -426,7 +348,8 @@ void TfrmBillEntry::FormShow()
         CheckBox1->hide();
         reEditLoaded();
     }
-    myOne();
+    if (m_config.pickSingleUnit)
+        myOne();
 }
 
 void TfrmBillEntry::fillLine(int line, const EntryLine &l)
@@ -458,11 +381,6 @@ qint64 TfrmBillEntry::pickUnitId() const
     return Lab_Units.toLongLong();
 }
 
-void TfrmBillEntry::pickDone(const QString &)
-{
-    mySumMoney();
-}
-
 void TfrmBillEntry::acceptUnit(const QString &modeTag, const UnitPick &unit)
 {
     Edit1->setText(unit.name);
@@ -478,20 +396,4 @@ void TfrmBillEntry::acceptUnit(const QString &modeTag, const UnitPick &unit)
 void TfrmBillEntry::acceptNewUnit(const QString &modeTag, const NewUnit &unit)
 {
     acceptUnit(modeTag, {unit.id, unit.name, unit.contact, unit.phone, unit.address});
-}
-
-void TfrmBillEntry::acceptNewShop(const QString &modeTag, const NewShop &goods)
-{
-    GoodsPick p;
-    p.id = goods.id;
-    p.code = goods.code;
-    p.name = goods.name;
-    p.spec = goods.spec;
-    p.unit = goods.unit;
-    p.remark = goods.remark;
-    p.purchase = goods.purchase;
-    p.sales = goods.sales;
-    p.discount = goods.discount;
-    StringGrid1->setLine(StringGrid1->currentLine(), LookupModes::goodsLineCells(modeTag, p, pickUnitId(), false));
-    mySumMoney();
 }

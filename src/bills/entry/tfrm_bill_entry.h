@@ -1,18 +1,15 @@
 #pragma once
 // What the goods bill entry windows with a trading unit and money on the spot share: the
-// unit boxes with their lookup, the bill date, warehouse and handler, the line grid with
-// the goods lookup, the totals, the paid / received amount, the save with its checks,
-// pre-store and re-edit, and the price history. A window states its captions, its grid
-// layout, its mode tag and the service that checks, saves, loads and prints its bills.
+// unit boxes with their lookup, warehouse and handler, the line grid, the totals, the paid
+// / received amount, the save with its checks, pre-store and re-edit, and the price
+// history. A window states its captions, its grid layout, its mode tag, which of the
+// extras it has and the service that checks, saves, loads and prints its bills.
 #include "bills/entry/entry_bill.h"
-#include "bills/entry/entry_check.h"
-#include "bills/entry/goods_pick_target.h"
+#include "bills/entry/tfrm_line_entry.h"
 #include "bills/entry/unit_pick_target.h"
-#include "masterdata/new_shop_target.h"
 #include "masterdata/new_units_target.h"
 #include "ui/bill_grid.h"
 
-#include <QDialog>
 #include <functional>
 
 class QCheckBox;
@@ -24,11 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TfrmBillEntry : public QDialog,
-                      public GoodsPickTarget,
-                      public UnitPickTarget,
-                      public NewUnitsTarget,
-                      public NewShopTarget
+class TfrmBillEntry : public TfrmLineEntry, public UnitPickTarget, public NewUnitsTarget
 {
     Q_OBJECT
 public:
@@ -49,10 +42,21 @@ public:
         QString historyNoUnit;    // message when "历史单价" finds no unit
         QString historyNoGoods;   // message when the line has no goods
         BillGrid::Layout grid;
+        bool gridHint = true;         // the grid's hint "亲，鼠标右键 有惊喜哟！"
+        bool preStore = true;         // the "预存" box and the re-edit of a pre-stored bill
+        bool pickSingleUnit = true;   // myOne: the only unit of the window's type is chosen
+        bool newClearsContact = true; // myNew empties contact, phone and address
+        // Without "连续新增" the window closes after a save; else it stays on the saved bill.
+        bool closeAfterSave = true;
         // The bill kind's service: checks and saves (number, or empty with the refusal),
         // and reads a pre-stored bill back (false when it does not exist).
         QString (*save)(const EntryBill &bill, EntryCheck *refusal) = nullptr;
         bool (*load)(const QString &billNum, EntryBill *bill) = nullptr;
+
+        // What the return bills share: the nine-column grid without history price, the
+        // unit hint and date label, no pre-store and no single-unit choice, contact, phone
+        // and address kept for the next bill, and the saved bill left on screen.
+        static Config returnBill();
     };
 
     // ---- What the lookups and quick-adds fill, and what tests drive -------------------
@@ -61,7 +65,6 @@ public:
     QLineEdit *Edit8;                  // phone
     QLineEdit *Edit9;                  // address
     QString Lab_Units;                 // unit key
-    QDateEdit *DateTimePicker1;        // bill date
     QComboBox *DBLookupComboBox1;      // payment / receipt method
     QComboBox *DBLookupComboBox2;      // warehouse
     QComboBox *DBLookupComboBox3;      // handler
@@ -72,11 +75,8 @@ public:
     QLineEdit *Edit5;                  // remark
     QLineEdit *Edit6;                  // total quantity (read-only)
     QString Lab_Count;                 // total quantity saved with the bill
-    QCheckBox *CheckBox1;              // "连续新增"
-    QCheckBox *CheckBox2;              // "预存"
+    QCheckBox *CheckBox2;              // "预存" (hidden where the bill has none)
     BillGrid *StringGrid1;
-    QPushButton *BitBtn1;              // "保存"
-    QPushButton *BitBtn2;              // "退出"
 
     QString EditNum;                   // the pre-stored bill to re-edit; set before showing
     std::function<void()> onReEditSaved;   // the management list's Ref after a re-edit
@@ -93,13 +93,11 @@ public:
     EntryBill currentBill() const;     // the window's contents as the save reads them
     const Config &config() const { return m_config; }
 
-    // GoodsPickTarget, UnitPickTarget, NewUnitsTarget, NewShopTarget
+    // GoodsPickTarget, UnitPickTarget, NewUnitsTarget
     BillGrid *pickGrid(const QString &modeTag) override;
     qint64 pickUnitId() const override;
-    void pickDone(const QString &modeTag) override;
     void acceptUnit(const QString &modeTag, const UnitPick &unit) override;
     void acceptNewUnit(const QString &modeTag, const NewUnit &unit) override;
-    void acceptNewShop(const QString &modeTag, const NewShop &goods) override;
 
 protected:
     TfrmBillEntry(const Config &config, QWidget *parent);
@@ -109,17 +107,16 @@ protected:
     // Called when a pre-stored bill has been loaded (windows hide their own extras).
     virtual void reEditLoaded() {}
 
-    void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
+    void linesChanged(const QString &modeTag) override;
+    void newBill() override;
+    void FormShow() override;
 
     QHBoxLayout *checkRow() const { return m_checkRow; }
     void focusField(const EntryCheck &check);
 
 private:
-    void FormShow();
     void fillLine(int line, const EntryLine &l);
 
     Config m_config;
     QHBoxLayout *m_checkRow = nullptr;
-    bool m_shown = false;
 };

@@ -1,0 +1,191 @@
+#include "bills/entry/tfrm_line_entry.h"
+#include "bills/entry/entry_totals.h"
+#include "bills/entry/lookup_modes.h"
+#include "bills/entry/tfrm_find_shop.h"
+#include "masterdata/tfrm_new_shop.h"
+#include "posting/num_text.h"
+#include "storage/db_error.h"
+#include "storage/sql.h"
+#include "ui/bill_grid.h"
+#include "ui/message_layer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+
+TfrmLineEntry::TfrmLineEntry(const QString &caption, QWidget *parent)
+    : QDialog(parent), DateTimePicker1(new QDateEdit(this)),
+      CheckBox1(new QCheckBox(QStringLiteral("连续新增"), this)), BitBtn1(new QPushButton(QStringLiteral("保存"), this)),
+      BitBtn2(new QPushButton(QStringLiteral("退出"), this))
+{
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(860, 570);
+    DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    DateTimePicker1->setCalendarPopup(true);
+    CheckBox1->setChecked(true);
+    BitBtn1->setAutoDefault(false);
+    BitBtn2->setAutoDefault(false);
+    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+EntryLines TfrmLineEntry::linesOf(const BillGrid *g)
+{
+    EntryLines lines;
+    const BillGrid::Layout &l = g->layout();
+    const int remarkColumn = l.amountColumn + 1;
+    const bool carriesPurchase = l.keyColumn + 1 < l.columns.size();
+    for (int r = 1; r <= BillGrid::kLines; ++r) {
+        if (!g->hasGoods(r))
+            continue;
+        EntryLine e;
+        e.row = r;
+        e.goodsId = g->text(r, l.keyColumn).toLongLong();
+        e.code = g->text(r, 1);
+        e.name = g->text(r, 2);
+        e.spec = g->text(r, 3);
+        e.unit = g->text(r, 4);
+        e.price = g->text(r, l.priceColumn);
+        if (l.discountColumn >= 0)
+            e.discount = g->text(r, l.discountColumn);
+        e.quantity = g->text(r, l.quantityColumn);
+        e.amount = g->text(r, l.amountColumn);
+        e.remark = g->text(r, remarkColumn);
+        if (carriesPurchase)
+            e.purchasePrice = g->text(r, l.keyColumn + 1);
+        lines.append(e);
+    }
+    return lines;
+}
+
+void TfrmLineEntry::findGoods(BillGrid *g, const QString &tag)
+{
+    const int line = g->currentLine();
+    if (line < 1 || g->hasGoods(line))
+        return;
+    const QString typed = g->text(line, g->layout().codeColumn);
+    try {
+        TfrmFindShop dlg(this);
+        dlg.setWindowTitle(QStringLiteral("商品查找 上下键选择 回车键确认"));
+        dlg.modeTag = tag;
+        dlg.target = this;
+        dlg.open(LookupModes::goodsQuery(tag, typed, g->goodsKeys()));
+        if (dlg.rowCount() == 1) {
+            QMap<int, QString> cells = LookupModes::goodsLineCells(tag, dlg.pick(0), pickUnitId());
+            if (!LookupModes::singleHitFillsRemark(tag))
+                cells[g->layout().amountColumn + 1].clear();
+            g->setLine(line, cells);
+            linesChanged(tag);
+            g->setCurrent(line + 1, g->layout().codeColumn);
+            return;
+        }
+        if (dlg.rowCount() > 1) {
+            dlg.exec();
+            return;
+        }
+        if (!typed.isEmpty()) {
+            // Goods already on the grid: one more of it on its own line.
+            const LookupStatement keys = LookupModes::goodsKeysQuery(tag, typed);
+            QSqlQuery q = Sql::exec(keys.text, keys.values);
+            QList<qint64> ids;
+            while (q.next() && ids.size() < 2)
+                ids.append(q.value(0).toLongLong());
+            const int other = ids.size() == 1 ? g->lineOfGoods(ids.first()) : 0;
+            if (other > 0) {
+                const int qc = g->layout().quantityColumn;
+                g->setText(other, qc, numText(EntryTotals::number(g->text(other, qc)) + 1));
+                g->recomputeAmount(other);
+                linesChanged(tag);
+                g->setText(line, g->layout().codeColumn, QString());
+                return;
+            }
+        }
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return;
+    }
+    // Nothing found: the goods quick-add, which writes the new item into this line.
+    TfrmNewShop add(this);
+    add.modeTag = tag;
+    add.target = this;
+    add.codeEdit()->setText(typed);
+    add.exec();
+}
+
+void TfrmLineEntry::pickDone(const QString &modeTag)
+{
+    linesChanged(modeTag);
+}
+
+void TfrmLineEntry::acceptNewShop(const QString &modeTag, const NewShop &goods)
+{
+    BillGrid *g = pickGrid(modeTag);
+    if (!g)
+        return;
+    GoodsPick p;
+    p.id = goods.id;
+    p.code = goods.code;
+    p.name = goods.name;
+    p.spec = goods.spec;
+    p.unit = goods.unit;
+    p.remark = goods.remark;
+    p.purchase = goods.purchase;
+    p.sales = goods.sales;
+    p.discount = goods.discount;
+    g->setLine(g->currentLine(), LookupModes::goodsLineCells(modeTag, p, pickUnitId(), false));
+    linesChanged(modeTag);
+}
+
+void TfrmLineEntry::billSaved(bool closeOtherwise)
+{
+    if (CheckBox1->isChecked())
+        newBill();
+    else if (closeOtherwise)
+        accept();
+    else
+        BitBtn1->setEnabled(false);
+}
+
+void TfrmLineEntry::focusGrid(BillGrid *grid, const EntryCheck &c)
+{
+    grid->setFocus();
+    if (c.row > 0)
+        grid->setCurrent(c.row, c.column > 0 ? c.column : grid->layout().codeColumn);
+}
+
+void TfrmLineEntry::watchChanges()
+{
+    const auto enable = [this] { BitBtn1->setEnabled(true); };
+    for (QLineEdit *e : findChildren<QLineEdit *>())
+        connect(e, &QLineEdit::textChanged, this, enable);
+    for (QComboBox *c : findChildren<QComboBox *>())
+        connect(c, &QComboBox::currentIndexChanged, this, enable);
+    for (QDateEdit *d : findChildren<QDateEdit *>())
+        connect(d, &QDateEdit::dateChanged, this, enable);
+    for (BillGrid *g : findChildren<BillGrid *>())
+        connect(g, &BillGrid::itemChanged, this, enable);
+}
+
+void TfrmLineEntry::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        watchChanges();
+        FormShow();
+    }
+}
+
+void TfrmLineEntry::keyPressEvent(QKeyEvent *event)
+{
+    // Esc does not throw away a bill being keyed; "退出" closes the window.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// What every bill entry window with goods lines shares: the line grids with the goods
+// lookup and the goods quick-add, the bill date, "连续新增", the "保存" and "退出" buttons,
+// Esc that never throws a bill away, and what follows a save: a new bill when "连续新增" is
+// ticked, else closing, or staying on the saved bill with "保存" disabled until the bill is
+// changed, so that a second press can never post the same goods again.
+//
+// A window adds its header fields, its totals and its save, and says which grid each
+// goods mode tag fills.
+#include "bills/entry/entry_check.h"
+#include "bills/entry/entry_line.h"
+#include "bills/entry/goods_pick_target.h"
+#include "masterdata/new_shop_target.h"
+
+#include <QDialog>
+
+class BillGrid;
+class QCheckBox;
+class QDateEdit;
+class QPushButton;
+
+class TfrmLineEntry : public QDialog, public GoodsPickTarget, public NewShopTarget
+{
+    Q_OBJECT
+public:
+    QDateEdit *DateTimePicker1;   // bill date
+    QCheckBox *CheckBox1;         // "连续新增"
+    QPushButton *BitBtn1;         // "保存"
+    QPushButton *BitBtn2;         // "退出"
+
+    // The lines of a grid that hold goods, in grid order, as the save reads them.
+    static EntryLines linesOf(const BillGrid *grid);
+
+    // GoodsPickTarget, NewShopTarget
+    qint64 pickUnitId() const override { return 0; }
+    void pickDone(const QString &modeTag) override;
+    void acceptNewShop(const QString &modeTag, const NewShop &goods) override;
+
+protected:
+    TfrmLineEntry(const QString &caption, QWidget *parent);
+
+    // The goods lookup of the current line of `grid` with the grid's mode tag: one hit
+    // fills the line and moves to the next, several show the lookup, goods already on
+    // another line count one more there, nothing found opens the goods quick-add.
+    void findGoods(BillGrid *grid, const QString &modeTag);
+
+    // The lines of the grid of `modeTag` changed: the window's totals.
+    virtual void linesChanged(const QString &modeTag) { Q_UNUSED(modeTag); }
+    // Reset for the next bill after a save with "连续新增" ticked.
+    virtual void newBill() = 0;
+    // Runs once, when the window is first shown.
+    virtual void FormShow() {}
+
+    // After a successful save: the next bill when "连续新增" is ticked; otherwise close,
+    // or (closeOtherwise false) keep the saved bill on screen with "保存" disabled.
+    void billSaved(bool closeOtherwise);
+    // Focus on the cell of a refused line check, or on the grid as a whole.
+    static void focusGrid(BillGrid *grid, const EntryCheck &check);
+
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // Any change of an input after the save enables "保存" again.
+    void watchChanges();
+
+    bool m_shown = false;
+};
