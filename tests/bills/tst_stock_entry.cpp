@@ -186,6 +186,7 @@ private slots:
         QTest::newRow("by 6 handler, never a stock check") << "by" << "stockAndHandler" << "请选择 经手人！" << "handler";
         QTest::newRow("by quantity not a number") << "by" << "qty" << "第 3 行 数量 “1.2.3” 不是有效的数字，请重新录入！"
                                                   << "grid";
+        QTest::newRow("db quantity emptied") << "db" << "qtyEmpty" << "第 3 行 数量 不能为空，请重新录入！" << "grid";
     }
     void stockBillChecks()
     {
@@ -216,6 +217,8 @@ private slots:
             g->setLine(5, {{1, "A001"}, {2, "苹果"}, {5, "2.5"}, {6, "5"}, {7, "12.5"}, {9, QString::number(shop.a)}});
         else if (fault == "qty")
             g->setText(3, 6, QStringLiteral("1.2.3"));
+        else if (fault == "qtyEmpty")
+            g->setText(3, 6, QString());
         if (fault == "handler" || fault == "stockAndHandler")
             w->handlerBox->setCurrentIndex(-1);
         QTest::mouseClick(w->BitBtn1, Qt::LeftButton);
@@ -223,7 +226,7 @@ private slots:
         const QMap<QString, QWidget *> widgets = {
             {"grid", g}, {"ware", w->wareBox}, {"wareIn", w->wareInBox}, {"handler", w->handlerBox}};
         QVERIFY(focused(widgets.value(focus)));
-        if (fault == "stock" || fault == "qty")
+        if (fault == "stock" || fault.startsWith("qty"))
             QCOMPARE(g->currentLine(), 3);
         if (fault == "twoLines")
             QCOMPARE(g->currentLine(), 5);
