@@ -1,0 +1,149 @@
+// Pictures of the program's windows for the user guide:
+//   guide_shots OUTDIR [SHOPDIR WORKDATE]
+// Starts the program on a copy of SHOPDIR/Data/db.edb (a shop made by make_shop) or on a
+// fresh database, in a temporary folder, signs in on WORKDATE (default today) as the
+// administrator with every menu item granted, and opens each menu item that has a window,
+// as a click on it would: a dialog is photographed once it shows and then closed, a list
+// window is queried once and photographed inside the main window. Writes OUTDIR/<item>.png
+// and OUTDIR/shots.txt ("<top menu>\t<item>\t<caption>\t<file>" per picture). Run it under a real X
+// display (tools/make_guide_shots.sh starts one with Xvfb) so fonts and styles are those a
+// user sees.
+#include "app/login_service.h"
+#include "app/tfrm_login.h"
+#include "app/tfrm_main.h"
+#include "app/tfrm_windows.h"
+#include "storage/database.h"
+#include "storage/globals.h"
+#include "storage/menu_catalogue.h"
+#include "ui/background_mdi_area.h"
+#include "ui/list_window.h"
+#include "ui/message_layer.h"
+#include "ui/window_registry.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 2 && args.size() != 4) {
+        std::fprintf(stderr, "usage: guide_shots OUTDIR [SHOPDIR WORKDATE]\n");
+        return 2;
+    }
+    const QDate workDate = args.size() == 4 ? QDate::fromString(args.at(3), Qt::ISODate) : QDate::currentDate();
+    if (!workDate.isValid())
+        return 2;
+    const QString out = QDir(app.arguments().at(1)).absolutePath();
+    QDir().mkpath(out);
+    QTemporaryDir folder;
+    if (!folder.isValid() || !QDir(folder.path()).mkdir(QStringLiteral("Data")))
+        return 1;
+    myAppPath = folder.path() + QLatin1Char('/');
+    if (args.size() == 4
+        && !QFile::copy(QDir(args.at(2)).filePath(QStringLiteral("Data/db.edb")), myAppPath + QStringLiteral("Data/db.edb")))
+        return 1;
+    // Questions (leave without saving? exit?) are answered No; nothing blocks.
+    Msg::answerWith(QMessageBox::No);
+
+    registerAllWindows();
+    TfrmMain main;
+    if (!main.FormCreate())
+        return 1;
+    QFile index(out + QStringLiteral("/shots.txt"));
+    if (!index.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return 1;
+    QTextStream list(&index);
+
+    {
+        TfrmLogin login;
+        login.show();
+        settle(400);
+        login.grab().save(out + QStringLiteral("/login.png"));
+        list << "-\tlogin\t软件登录\tlogin.png\n";
+    }
+    const LoginService::Result signedIn =
+        LoginService::login(QStringLiteral("系统管理员"), QString(), workDate);
+    if (!signedIn.ok)
+        return 1;
+    QStringList codes;
+    for (const MenuItemDef &item : MenuCatalogue::codedItems())
+        codes.append(item.mnum);
+    main.applyRights(codes);
+    main.resize(1280, 720);
+    main.show();
+    settle(400);
+    main.grab().save(out + QStringLiteral("/main.png"));
+    list << "-\tmain\t主窗口\tmain.png\n";
+
+    for (const TopMenuDef &top : MenuCatalogue::menus()) {
+        for (const MenuItemDef &item : top.items) {
+            if (item.kind == MenuItemDef::Separator || item.kind == MenuItemDef::Action
+                || !WindowRegistry::has(item.item))
+                continue;
+            const QString file = item.item + QStringLiteral(".png");
+            bool taken = false;
+            // A dialog runs its own event loop: photograph and close it from a timer.
+            QTimer watcher;
+            watcher.setInterval(500);
+            QObject::connect(&watcher, &QTimer::timeout, [&]() {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (!modal)
+                    return;
+                if (!taken) {
+                    modal->grab().save(out + QLatin1Char('/') + file);
+                    taken = true;
+                }
+                modal->close();
+            });
+            watcher.start();
+            main.itemClick(item.item);
+            settle(300);
+            watcher.stop();
+            if (!taken) {   // a list window inside the main window
+                for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+                    if (auto *w = qobject_cast<ListWindow *>(sub->widget())) {
+                        // Date ranges start at today; the sample shop ends on its working date.
+                        for (QDateEdit *d : w->findChildren<QDateEdit *>()) {
+                            if (d->date() <= workDate)
+                                continue;   // already set from the working date
+                            const qint64 back = d->date().daysTo(QDate::currentDate());
+                            d->setDate(workDate.addDays(-back));
+                        }
+                        w->query();
+                    }
+                settle(400);
+                main.grab().save(out + QLatin1Char('/') + file);
+                main.myfrmClose();
+                for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
+                    sub->close();
+                settle(200);
+            }
+            list << top.item << '\t' << item.item << '\t' << QString(item.caption).remove(QLatin1Char('&')).trimmed() << '\t' << file << '\n';
+            std::printf("%s %s\n", qPrintable(item.item), qPrintable(item.caption));
+        }
+    }
+    list.flush();
+    Database::close();
+    return 0;
+}
