@@ -1,6 +1,7 @@
 #include "app/tfrm_windows.h"
 #include "bills/tfrm_bills_menu.h"
 #include "masterdata/tfrm_masterdata_menu.h"
+#include "reports/tfrm_balances_menu.h"
 #include "reports/tfrm_reports_menu.h"
 
 void registerAllWindows()
@@ -8,4 +9,5 @@ void registerAllWindows()
     registerMasterdataWindows();
     registerBillWindows();
     registerReportWindows();
+    registerBalanceWindows();
 }

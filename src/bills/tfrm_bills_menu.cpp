@@ -4,9 +4,13 @@
 #include "bills/entry/tfrm_cg_o_in.h"
 #include "bills/entry/tfrm_cz_in.h"
 #include "bills/entry/tfrm_db_in.h"
+#include "bills/entry/tfrm_cg_o_skq.h"
 #include "bills/entry/tfrm_fk_in.h"
+#include "bills/entry/tfrm_jh_fkq.h"
 #include "bills/entry/tfrm_jh_in.h"
 #include "bills/entry/tfrm_sk_in.h"
+#include "bills/entry/tfrm_xs_o_fkq.h"
+#include "bills/entry/tfrm_xs_skq.h"
 #include "bills/entry/tfrm_xs_in.h"
 #include "bills/entry/tfrm_xs_o_in.h"
 #include "bills/manage/tfrm_bill_m.h"
@@ -33,4 +37,11 @@ void registerBillWindows()
     WindowRegistry::add(QStringLiteral("N60"), [](QWidget *p) { return new TfrmCZ_M(p); });
     WindowRegistry::add(QStringLiteral("N18"), [](QWidget *p) { return new TfrmFK_In(p); });
     WindowRegistry::add(QStringLiteral("N29"), [](QWidget *p) { return new TfrmSK_In(p); });
+    WindowRegistry::add(QStringLiteral("N21"), [](QWidget *p) { return new TfrmFK_M1(p); });
+    WindowRegistry::add(QStringLiteral("N70"), [](QWidget *p) { return new TfrmSK_M1(p); });
+    // Settlement queries.
+    WindowRegistry::add(QStringLiteral("D2"), [](QWidget *p) { return new TfrmJH_FKQ(p); });
+    WindowRegistry::add(QStringLiteral("N11"), [](QWidget *p) { return new TfrmCG_O_SKQ(p); });
+    WindowRegistry::add(QStringLiteral("D1"), [](QWidget *p) { return new TfrmXS_SKQ(p); });
+    WindowRegistry::add(QStringLiteral("N69"), [](QWidget *p) { return new TfrmXS_O_FKQ(p); });
 }

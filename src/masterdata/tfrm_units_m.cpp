@@ -1,12 +1,12 @@
 #include "masterdata/tfrm_units_m.h"
 #include "masterdata/register_service.h"
+#include "masterdata/tfrm_unit_filters.h"
 #include "masterdata/tfrm_units_in.h"
 #include "masterdata/units_service.h"
 #include "posting/num_text.h"
 #include "storage/db_error.h"
 #include "storage/globals.h"
 #include "ui/db_com.h"
-#include "ui/like_pattern.h"
 #include "ui/message_layer.h"
 #include "ui/result_grid.h"
 #include "ui/search_panel.h"
@@ -14,31 +14,17 @@
 #include <QAction>
 #include <QMenu>
 
-namespace {
-QString contains(const QString &column)
-{
-    return QStringLiteral(" AND (%1)").arg(LikePattern::contains(column));
-}
-} // namespace
-
 TfrmUnits_M::TfrmUnits_M(QWidget *parent) : ListWindow(QStringLiteral("往来单位管理"), parent)
 {
     ResultModel::setNumberFormatter(numText);
     setFooterCaption(QStringLiteral("往来单位数量："));
     SearchPanel *s = search();
-    m_name = s->addText(QStringLiteral("单位名称"),
-                        QStringLiteral(" AND (%1 OR %2)")
-                            .arg(LikePattern::contains(QStringLiteral("theName")),
-                                 LikePattern::contains(QStringLiteral("thePY"))),
-                        SearchPanel::Contains, UnitsService::NameMax);
-    m_contact = s->addText(QStringLiteral("联  系  人"), contains(QStringLiteral("thePro")),
-                           SearchPanel::Contains, UnitsService::ContactMax);
-    m_phone = s->addText(QStringLiteral("联系电话"), contains(QStringLiteral("thePho")),
-                         SearchPanel::Contains, UnitsService::PhoneMax);
-    m_address = s->addText(QStringLiteral("地        址"), contains(QStringLiteral("theAdd")),
-                           SearchPanel::Contains, UnitsService::AddressMax);
-    m_remark = s->addText(QStringLiteral("备        注"), contains(QStringLiteral("Remark")),
-                          SearchPanel::Contains, UnitsService::RemarkMax);
+    const TfrmUnitFilters f = TfrmUnitFilters::add(s);
+    m_name = f.name;
+    m_contact = f.contact;
+    m_phone = f.phone;
+    m_address = f.address;
+    m_remark = f.remark;
     m_type = s->addCombo(QStringLiteral("单位类型"), QStringLiteral(" AND (theType = ?)"), [this](QComboBox *c) {
         try {
             DBComSUType(c);

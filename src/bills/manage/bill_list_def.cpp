@@ -204,6 +204,50 @@ const ColumnWidths kReturnLineWidths = {{QStringLiteral("商品名称"), 190}, {
                                         {QStringLiteral("数量"), 60},     {QStringLiteral("单价"), 60},
                                         {QStringLiteral("金额"), 80}};
 
+// Payment (UFK) and receipt (USK) bills: no lines, no warehouse, no sort.
+struct Money
+{
+    BillKind kind;
+    QString table;         // "UFK"
+    QString amountColumn;  // "theFK"
+    QString keyField;      // "FKID"
+    QString caption;       // "付款管理"
+    QString word;          // "付款" / "收款"
+    QString unitAlias;     // "供应商" / "客户名称"
+    bool datesTicked;      // the date box at start
+};
+
+BillListDef money(const Money &m)
+{
+    const QString T = m.table;
+    const QString from = QStringLiteral(" from %1 INNER JOIN SUnits ON %1.UID=SUnits.ID").arg(T);
+    BillListDef d;
+    d.kind = m.kind;
+    d.caption = m.caption;
+    d.select = QStringLiteral("select myDate as %2日期,theNum as 单号,theName as %3,%4 as %2金额,AName as %2方式,"
+                              "UName as 经手人,IName as 录入人,%1.Remark as 备注,UID,%1.ID as %5")
+                   .arg(T, m.word, m.unitAlias, m.amountColumn, m.keyField)
+               + from;
+    d.firstCondition = QStringLiteral(" Where (%1.theDel='否') ").arg(T);
+    d.orderBy = QStringLiteral(" order by %1.ID desc").arg(T);
+    d.totalsSelect = QStringLiteral("select count(*) as 数量,sum(%1) as %2金额").arg(m.amountColumn, m.word) + from;
+    d.countCaption = m.word + QStringLiteral("数量：");
+    d.sumCaptions = {m.word + QStringLiteral("合计：")};
+    d.widths = {{m.word + QStringLiteral("金额"), 80}, {m.word + QStringLiteral("方式"), 80},
+                {QStringLiteral("经手人"), 80}, {QStringLiteral("录入人"), 80}, {QStringLiteral("备注"), 160}};
+    d.hidden = {QStringLiteral("UID"), m.keyField};
+    BillFilter date{m.word + QStringLiteral("日期"), BillFilter::Dates, QStringLiteral(" AND (myDate Between ? AND ?)"), {}};
+    date.ticked = m.datesTicked;
+    d.filters = {date,
+                 name(QStringLiteral("单位名称"), QStringLiteral("SUnits")),
+                 pick(m.word + QStringLiteral("方式"), BillFilter::Account, QStringLiteral("AName")),
+                 pick(QStringLiteral("经  手  人"), BillFilter::Staff, QStringLiteral("UName")),
+                 pick(QStringLiteral("录  入  人"), BillFilter::User, QStringLiteral("IName"))};
+    d.keyField = m.keyField;
+    d.wareRestricted = false;
+    return d;
+}
+
 QList<BillListDef> build()
 {
     const QString supplier = QStringLiteral("供应商");
@@ -237,6 +281,8 @@ QList<BillListDef> build()
     out.append(stock({BillKind::BS, "UBS", "商品报损管理", "报损日期", "报损数量：", {}, {}}));
     out.append(stock({BillKind::BY, "UBY", "商品报溢管理", "报溢日期", "报溢数量：", {}, {}}));
     out.append(stock({BillKind::CZ, "UCZ", "商品拆装管理", "拆装日期", "拆装数量：", "出库仓库", "入库仓库"}));
+    out.append(money({BillKind::FK, "UFK", "theFK", "FKID", "付款管理", "付款", supplier, false}));
+    out.append(money({BillKind::SK, "USK", "theSK", "SKID", "收款管理", "收款", customer, true}));
     return out;
 }
 
@@ -277,12 +323,12 @@ QVariantList wareValues()
 
 QString listStatement(const BillListDef &d, const QString &where)
 {
-    return d.select + d.firstCondition + wareRestriction() + where + d.orderBy;
+    return d.select + d.firstCondition + (d.wareRestricted ? wareRestriction() : QString()) + where + d.orderBy;
 }
 
 QString totalsStatement(const BillListDef &d, const QString &where)
 {
-    return d.totalsSelect + d.firstCondition + wareRestriction() + where;
+    return d.totalsSelect + d.firstCondition + (d.wareRestricted ? wareRestriction() : QString()) + where;
 }
 
 } // namespace BillLists

@@ -1,8 +1,9 @@
 #pragma once
-// What the management lists of the eight goods-bill types share and where they differ:
+// What the management lists of the ten bill types share and where they differ:
 // the list statement with its first condition and order, the totals statement (the count
 // and the sums in one query), the filter boxes in the order their conditions are appended,
-// the detail statements of the current bill (lines, settlement rows), captions, column
+// the detail statements of the current bill (lines, settlement rows; none for payment and
+// receipt bills), captions, column
 // widths and hidden fields. The window (TfrmBillManage) is built from it; the statements
 // are plain data, so services and benchmarks run them without a window.
 #include "bills/manage/bill_kind.h"
@@ -23,6 +24,7 @@ struct BillFilter
         Ware,      // warehouse list
         Staff,     // handler list
         User,      // user list
+        Account,   // payment-method list
         Flag,      // a box alone: its fragment when ticked
         Deleted,   // a box alone: `fragment` when ticked, `otherwise` when not
     };
@@ -30,6 +32,7 @@ struct BillFilter
     Input input;
     QString fragment;
     QString otherwise;
+    bool ticked = true;   // Dates: the box is ticked when the window opens
 };
 
 struct BillGridDef
@@ -58,6 +61,7 @@ struct BillListDef
     QString unitCaption;            // view item: "查看供应商信息 &V"; empty: none
     bool sortable = false;
     bool hasPreStore = false;       // the "预存" column and re-opening
+    bool wareRestricted = true;     // the user's warehouses limit the list (bills with a warehouse)
 };
 
 namespace BillLists {
@@ -70,7 +74,7 @@ QString wareRestriction(const QString &column = QStringLiteral("WName"));
 QVariantList wareValues();
 
 // The list and totals statements with the restriction and `where` in place. The values
-// bound are wareValues() followed by the filter's.
+// bound are wareValues() (for a list restricted by warehouse) followed by the filter's.
 QString listStatement(const BillListDef &d, const QString &where);
 QString totalsStatement(const BillListDef &d, const QString &where);
 

@@ -95,3 +95,13 @@ TfrmCZ_M::TfrmCZ_M(QWidget *parent) : TfrmBillManage(BillKind::CZ, parent)
 {
     printItem(this, QStringLiteral("打印商品拆装单 &P"), &TfrmDMPrint::PrintCZ);
 }
+
+TfrmFK_M1::TfrmFK_M1(QWidget *parent) : TfrmBillManage(BillKind::FK, parent)
+{
+    printItem(this, QStringLiteral("打印付款单 &P"), &TfrmDMPrint::PrintIn_FK);
+}
+
+TfrmSK_M1::TfrmSK_M1(QWidget *parent) : TfrmBillManage(BillKind::SK, parent)
+{
+    printItem(this, QStringLiteral("打印收款单 &P"), &TfrmDMPrint::PrintOut_SK);
+}

@@ -1,5 +1,6 @@
 #pragma once
-// The eight management lists of the goods bills. Each is TfrmBillManage configured by its
+// The management lists of the eight goods bills and of the payment and receipt bills
+// (TfrmFK_M1, TfrmSK_M1). Each is TfrmBillManage configured by its
 // bill type (BillLists::def) with its own print items and, for the purchase receipt and
 // the sales issue, re-opening of a pre-stored bill in its entry window.
 #include "bills/manage/tfrm_bill_manage.h"
@@ -59,4 +60,18 @@ class TfrmCZ_M : public TfrmBillManage     // "商品拆装管理"
     Q_OBJECT
 public:
     explicit TfrmCZ_M(QWidget *parent = nullptr);
+};
+
+class TfrmFK_M1 : public TfrmBillManage    // "付款管理"
+{
+    Q_OBJECT
+public:
+    explicit TfrmFK_M1(QWidget *parent = nullptr);
+};
+
+class TfrmSK_M1 : public TfrmBillManage    // "收款管理"
+{
+    Q_OBJECT
+public:
+    explicit TfrmSK_M1(QWidget *parent = nullptr);
 };

@@ -41,31 +41,34 @@ TfrmBillManage::TfrmBillManage(BillKind kind, QWidget *parent)
     setFooterCaption(m_def.countCaption);
     buildFilters();
 
-    // The list above, the detail grids below it, each part resizable.
-    auto *split = new QSplitter(Qt::Vertical, this);
-    layout()->replaceWidget(grid(), split);
-    split->addWidget(grid());
-    DBGrid2 = new ResultGrid(this);
-    DBGrid2->setSortable(false);
-    if (m_def.kind == BillKind::CZ) {
-        DBGrid3 = new ResultGrid(this);
-        DBGrid3->setSortable(false);
-        split->addWidget(DBGrid2);
-        split->addWidget(DBGrid3);
-    } else if (!m_def.settlement.statement.isEmpty()) {
-        auto *bottom = new QSplitter(Qt::Horizontal, this);
-        DBGrid5 = new ResultGrid(this);
-        DBGrid5->setSortable(false);
-        DBGrid5->setFixedWidth(350);
-        bottom->addWidget(DBGrid2);
-        bottom->addWidget(DBGrid5);
-        split->addWidget(bottom);
-    } else {
-        split->addWidget(DBGrid2);
+    // The list above, the detail grids below it, each part resizable; a payment or receipt
+    // bill has none.
+    if (!m_def.lines.isEmpty()) {
+        auto *split = new QSplitter(Qt::Vertical, this);
+        layout()->replaceWidget(grid(), split);
+        split->addWidget(grid());
+        DBGrid2 = new ResultGrid(this);
+        DBGrid2->setSortable(false);
+        if (m_def.kind == BillKind::CZ) {
+            DBGrid3 = new ResultGrid(this);
+            DBGrid3->setSortable(false);
+            split->addWidget(DBGrid2);
+            split->addWidget(DBGrid3);
+        } else if (!m_def.settlement.statement.isEmpty()) {
+            auto *bottom = new QSplitter(Qt::Horizontal, this);
+            DBGrid5 = new ResultGrid(this);
+            DBGrid5->setSortable(false);
+            DBGrid5->setFixedWidth(350);
+            bottom->addWidget(DBGrid2);
+            bottom->addWidget(DBGrid5);
+            split->addWidget(bottom);
+        } else {
+            split->addWidget(DBGrid2);
+        }
+        split->setStretchFactor(0, 3);
+        for (int i = 1; i < split->count(); ++i)
+            split->setStretchFactor(i, 1);
     }
-    split->setStretchFactor(0, 3);
-    for (int i = 1; i < split->count(); ++i)
-        split->setStretchFactor(i, 1);
 
     // Status line: the count, then the sums.
     Label1 = footer();
@@ -75,12 +78,10 @@ TfrmBillManage::TfrmBillManage(BillKind kind, QWidget *parent)
     row->setSpacing(30);
     layout()->replaceWidget(footer(), status);
     row->addWidget(Label1);
-    if (m_def.sumCaptions.size() == 3) {
-        Label2 = new QLabel(this);
-        Label3 = new QLabel(this);
-        Label4 = new QLabel(this);
-        for (QLabel *l : {Label2, Label3, Label4})
-            row->addWidget(l);
+    QLabel **sums[] = {&Label2, &Label3, &Label4};
+    for (qsizetype i = 0; i < m_def.sumCaptions.size() && i < 3; ++i) {
+        *sums[i] = new QLabel(this);
+        row->addWidget(*sums[i]);
     }
     row->addStretch(1);
 
@@ -136,7 +137,7 @@ void TfrmBillManage::buildFilters()
                 return QVariantList{from->date().toString(QStringLiteral("yyyy-MM-dd")),
                                     to->date().toString(QStringLiteral("yyyy-MM-dd"))};
             });
-            box->setChecked(true);
+            box->setChecked(f.ticked);
             for (QDateEdit *d : {from, to})
                 connect(d, &QDateEdit::dateChanged, box, [box] { box->setChecked(true); });
             input = pair;
@@ -153,6 +154,9 @@ void TfrmBillManage::buildFilters()
             break;
         case BillFilter::User:
             input = s->addCombo(f.caption, f.fragment, fill(&DBComUser));
+            break;
+        case BillFilter::Account:
+            input = s->addCombo(f.caption, f.fragment, fill(&DBComAccount));
             break;
         case BillFilter::Flag:
         case BillFilter::Deleted:
@@ -185,7 +189,10 @@ QWidget *TfrmBillManage::filterInput(const QString &caption) const
 
 QString TfrmBillManage::statement(const QString &where) const { return BillLists::listStatement(m_def, where); }
 
-QVariantList TfrmBillManage::fixedValues() const { return BillLists::wareValues(); }
+QVariantList TfrmBillManage::fixedValues() const
+{
+    return m_def.wareRestricted ? BillLists::wareValues() : QVariantList();
+}
 
 void TfrmBillManage::arrangeColumns()
 {
@@ -222,6 +229,8 @@ void TfrmBillManage::loadDetail(ResultGrid *g, const BillGridDef &d, const QStri
 
 void TfrmBillManage::myList()
 {
+    if (!DBGrid2)
+        return;
     const QString num = currentNumber();
     try {
         loadDetail(DBGrid2, m_def.lines.at(0), num);

@@ -1,6 +1,6 @@
 #pragma once
-// The management list of one goods-bill type, built from its BillListDef: the filter boxes,
-// the bill list with its count and sums, the lines (and settlement rows) of the current
+// The management list of one bill type, built from its BillListDef: the filter boxes, the
+// bill list with its count and sums, the lines (and settlement rows) of the current goods
 // bill below it, and the pop-up menu: print items, the unit view, extra items (settlement),
 // re-opening a pre-stored bill, and deletion with reversal. TfrmJH_M, TfrmXS_M, ... are
 // this window with their own print items (tfrm_bill_m.h).
@@ -24,7 +24,7 @@ public:
 
     const BillListDef &def() const { return m_def; }
 
-    ResultGrid *DBGrid2 = nullptr;   // lines of the current bill (incoming lines of an assembly)
+    ResultGrid *DBGrid2 = nullptr;   // lines of the current goods bill (incoming lines of an assembly)
     ResultGrid *DBGrid3 = nullptr;   // outgoing lines of an assembly bill; nullptr otherwise
     ResultGrid *DBGrid5 = nullptr;   // settlement rows; nullptr for the stock bills
     QLabel *Label1 = nullptr;        // count
