@@ -8,7 +8,7 @@ HL_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
   libsodium-dev libzint-dev libxlsxwriter-dev libzip-dev libfreexl-dev libbenchmark-dev
   fonts-noto-cjk fonts-liberation
-  poppler-utils zbar-tools xvfb xauth
+  poppler-utils zbar-tools xvfb xauth python3-openpyxl python3-xlwt
   dpkg-dev desktop-file-utils appstream lintian
 )
 

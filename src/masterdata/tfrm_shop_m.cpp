@@ -97,6 +97,7 @@ TfrmShop_M::TfrmShop_M(QWidget *parent) : ListWindow(QStringLiteral("商品管�
     connect(m_delete, &QAction::triggered, this, &TfrmShop_M::myDelete);
     connect(m_label, &QAction::triggered, this, &TfrmShop_M::myPrintLabel);
 
+    setExport(QStringLiteral("TfrmShop_M"));
     // Labels for every listed goods item; usable once there is a list.
     m_labels = addButton(QStringLiteral("条码"));
     m_labels->setEnabled(false);

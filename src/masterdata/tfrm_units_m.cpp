@@ -44,6 +44,7 @@ TfrmUnits_M::TfrmUnits_M(QWidget *parent) : ListWindow(QStringLiteral("往来单
     connect(m_stop, &QAction::triggered, this, [this] { mySetState(QStringLiteral("停用")); });
     connect(m_edit, &QAction::triggered, this, &TfrmUnits_M::myEdit);
     connect(m_delete, &QAction::triggered, this, &TfrmUnits_M::myDelete);
+    setExport(QStringLiteral("TfrmUnits_M"));
     connect(grid(), &ResultGrid::rowActivated, this, &TfrmUnits_M::myEdit);
 }
 

@@ -1,10 +1,12 @@
 #include "ui/list_window.h"
 #include "storage/db_error.h"
 #include "storage/sql.h"
+#include "ui/grid_export.h"
 #include "ui/message_layer.h"
 #include "ui/result_grid.h"
 #include "ui/search_panel.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
@@ -56,6 +58,35 @@ QPushButton *ListWindow::addButton(const QString &text)
     auto *b = new QPushButton(text, this);
     m_buttons->insertWidget(m_buttons->indexOf(m_closeButton), b);
     return b;
+}
+
+void ListWindow::setExport(const QString &window)
+{
+    m_exportWindow = window;
+    if (m_excelButton)
+        return;
+    m_excelButton = new QPushButton(QStringLiteral("Excel"), this);
+    m_excelButton->setEnabled(m_queried);
+    m_buttons->insertWidget(m_buttons->indexOf(m_queryButton) + 1, m_excelButton);
+    m_excelAction = new QAction(QStringLiteral("Excel &E"), this);
+    connect(m_excelButton, &QPushButton::clicked, this, &ListWindow::exportList);
+    connect(m_excelAction, &QAction::triggered, this, &ListWindow::exportList);
+    auto attach = [this] {
+        m_excelButton->setEnabled(true);
+        if (!m_popup->isEmpty())
+            m_popup->addSeparator();
+        m_popup->addAction(m_excelAction);
+    };
+    if (m_queried)
+        attach();
+    else
+        connect(this, &ListWindow::firstQueryDone, this, attach);
+}
+
+void ListWindow::exportList()
+{
+    if (m_queried && !m_exportWindow.isEmpty())
+        GridExport::run(this, m_exportWindow, m_grid->result());
 }
 
 void ListWindow::addOption(QWidget *widget)

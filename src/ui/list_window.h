@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 
+class QAction;
 class QComboBox;
 class QHBoxLayout;
 class QLabel;
@@ -34,6 +35,13 @@ public:
     QLabel *footer() const { return m_footer; }
 
     QPushButton *addButton(const QString &text);   // placed before "退出"
+    // "Excel": the button after "查询" and the pop-up item "Excel &E" export the list with
+    // the window's row of export parameters (its class name, "TfrmShop_M"). The button is
+    // enabled, and the item added, by the first search.
+    void setExport(const QString &window);
+    QPushButton *excelButton() const { return m_excelButton; }   // nullptr without export
+    QAction *excelAction() const { return m_excelAction; }
+    void exportList();                             // what "Excel" does
     void addOption(QWidget *widget);               // placed beside the buttons
     QLabel *addFooterLabel();                      // a further footer label, right of the others
     void setFooterCaption(const QString &caption) { m_footerCaption = caption; }
@@ -85,6 +93,9 @@ private:
     QHBoxLayout *m_buttons;
     QHBoxLayout *m_footerRow;
     QLabel *m_footer;
+    QPushButton *m_excelButton = nullptr;
+    QAction *m_excelAction = nullptr;
+    QString m_exportWindow;
     QString m_footerCaption;
     bool m_queried = false;
 };

@@ -378,7 +378,7 @@ void TestUnits::listStartsEmptyAndCountsRows()
     QStringList items;
     for (QAction *a : w->popupMenu()->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
-    QCOMPARE(items, (QStringList{"启用 &Q", "停用 &T", "-", "修改 &M", "-", "删除 &D"}));
+    QCOMPARE(items, (QStringList{"启用 &Q", "停用 &T", "-", "修改 &M", "-", "删除 &D", "-", "Excel &E"}));
 }
 
 void TestUnits::listTitleClickSorts()
