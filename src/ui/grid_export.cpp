@@ -84,11 +84,12 @@ void deliver(QWidget *parent, const QString &file, bool written)
                               .arg(QDir::toNativeSeparators(file)));
 }
 
-QString run(QWidget *parent, const QString &window, const ResultModel *model, const QVariantList &goodsCard)
+QString run(QWidget *parent, const QString &window, ResultModel *model, const QVariantList &goodsCard)
 {
     const ExportParams *params = ExportParams::find(window);
     if (!allowed() || !params || !model)
         return {};
+    model->fetchAll();   // the whole list, not just the rows scrolled to
 
     SheetRows rows;
     rows.fields = model->fields();

@@ -15,9 +15,9 @@ class ResultModel;
 
 namespace GridExport {
 
-// The export of a window's list; returns the file written, empty when none.
-// goodsCard: the goods' details for the goods ledger's card (see SheetExportOptions).
-QString run(QWidget *parent, const QString &window, const ResultModel *model,
+// The export of a window's list, fetched to its end first; returns the file written, empty
+// when none. goodsCard: the goods' details for the goods ledger's card (SheetExportOptions).
+QString run(QWidget *parent, const QString &window, ResultModel *model,
             const QVariantList &goodsCard = {});
 
 // For a window that builds a sheet of its own: whether the user may export, the file

@@ -422,7 +422,8 @@ void TestBillManage::eightLists()
     w->query();
     QCOMPARE(w->Label1->text(), count);
     QCOMPARE(visibleColumns(w->grid()), columns);
-    QCOMPARE(menuTexts(w->popupMenu()), menu);
+    QCOMPARE(menuTexts(w->popupMenu()), menu + QStringList({"-", "Excel &E"}));
+    QVERIFY(w->excelButton()->isEnabled());
     QCOMPARE(visibleColumns(w->DBGrid2), lineColumns);
     QCOMPARE(w->DBGrid5 != nullptr, which <= 3);
     QCOMPARE(w->DBGrid3 != nullptr, which == 7);

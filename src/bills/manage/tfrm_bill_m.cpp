@@ -33,6 +33,7 @@ bool printSales(const QString &num, QWidget *parent)
 
 TfrmJH_M::TfrmJH_M(QWidget *parent) : TfrmBillManage(BillKind::JH, parent)
 {
+    setExport(QStringLiteral("TfrmJH_M"));
     printItem(this, QStringLiteral("打印采购入库单 &P"), &TfrmDMPrint::PrintIn_CG);
     printItem(this, QStringLiteral("打印采购付款单 &K"), &TfrmDMP::CGFK);
     settleItem(this, QStringLiteral("付款 &F"), SettlementService::PurchasePayment);
@@ -41,6 +42,7 @@ TfrmJH_M::TfrmJH_M(QWidget *parent) : TfrmBillManage(BillKind::JH, parent)
 
 TfrmXS_M::TfrmXS_M(QWidget *parent) : TfrmBillManage(BillKind::XS, parent)
 {
+    setExport(QStringLiteral("TfrmXS_M"));
     printItem(this, QStringLiteral("打印销售出库单 &P"), &printSales);
     addPrintItem(QStringLiteral("打印全部销售出库单 &A"), [this](const QString &) { printAll(); });
     printItem(this, QStringLiteral("打印销售收款单 &K"), &TfrmDMP::XSSK);
@@ -66,33 +68,39 @@ void TfrmXS_M::printAll()
 
 TfrmCG_O_M::TfrmCG_O_M(QWidget *parent) : TfrmBillManage(BillKind::CG_O, parent)
 {
+    setExport(QStringLiteral("TfrmCG_O_M"));
     printItem(this, QStringLiteral("打印采购退货单 &P"), &TfrmDMPrint::PrintIn_CT);
     settleItem(this, QStringLiteral("收款 &S"), SettlementService::PurchaseReturnReceipt);
 }
 
 TfrmXS_O_M::TfrmXS_O_M(QWidget *parent) : TfrmBillManage(BillKind::XS_O, parent)
 {
+    setExport(QStringLiteral("TfrmXS_O_M"));
     printItem(this, QStringLiteral("打印销售退货单 &P"), &TfrmDMPrint::PrintOut_XT);
     settleItem(this, QStringLiteral("付款 &F"), SettlementService::SalesReturnPayment);
 }
 
 TfrmDB_M::TfrmDB_M(QWidget *parent) : TfrmBillManage(BillKind::DB, parent)
 {
+    setExport(QStringLiteral("TfrmDB_M"));
     printItem(this, QStringLiteral("打印商品调拨单 &P"), &TfrmDMPrint::PrintDB);
 }
 
 TfrmBS_M::TfrmBS_M(QWidget *parent) : TfrmBillManage(BillKind::BS, parent)
 {
+    setExport(QStringLiteral("TfrmBS_M"));
     printItem(this, QStringLiteral("打印商品报损单 &P"), &TfrmDMPrint::PrintBS);
 }
 
 TfrmBY_M::TfrmBY_M(QWidget *parent) : TfrmBillManage(BillKind::BY, parent)
 {
+    setExport(QStringLiteral("TfrmBY_M"));
     printItem(this, QStringLiteral("打印商品报溢单 &P"), &TfrmDMPrint::PrintBY);
 }
 
 TfrmCZ_M::TfrmCZ_M(QWidget *parent) : TfrmBillManage(BillKind::CZ, parent)
 {
+    setExport(QStringLiteral("TfrmCZ_M"));
     printItem(this, QStringLiteral("打印商品拆装单 &P"), &TfrmDMPrint::PrintCZ);
 }
 
