@@ -23,6 +23,21 @@ QString number(const QString &text, NumberKind kind, const QString &caption, dou
     return {};
 }
 
+QString cutBytes(const QString &t, int maxBytes)
+{
+    int bytes = 0;
+    qsizetype end = 0;
+    while (end < t.size()) {
+        const bool pair = t.at(end).isHighSurrogate() && end + 1 < t.size() && t.at(end + 1).isLowSurrogate();
+        const int size = t.at(end).unicode() < 0x80 ? 1 : 2;
+        if (bytes + size > maxBytes)
+            break;
+        bytes += size;
+        end += pair ? 2 : 1;
+    }
+    return text(t.left(end));
+}
+
 QString emptyMessage(const QString &caption)
 {
     return QStringLiteral("%1 不能为空，请重新录入！").arg(caption);

@@ -21,6 +21,10 @@ inline QString text(const QString &t) { return t.isNull() ? QStringLiteral("") :
 // The text cut to the field's maximum length.
 inline QString cut(const QString &t, int maxLength) { return text(t.left(maxLength)); }
 
+// The text cut so that its GBK form takes at most maxBytes bytes (one byte for ASCII, two
+// for every other character); a character is never split.
+QString cutBytes(const QString &t, int maxBytes);
+
 QString emptyMessage(const QString &caption);     // "<caption> 不能为空，请重新录入！"
 QString existsMessage(const QString &caption);    // "<caption> 已存在，请重新录入！"
 

@@ -87,15 +87,22 @@ SaveResult GoodsService::save(int id, const GoodsInput &input)
                                    "AND (theCD='') AND (thePH='') AND (theNum=?) AND (theDel='否')"),
                     {in.name, in.spec, in.unit, in.category, in.code}))
         return SaveResult::refused(FieldText::existsMessage(QStringLiteral("同一商品信息")));
-    Sql::exec(QStringLiteral("Insert InTo SShop(theType,theName,theUnit,theJH,Remark,thePY,theState,theNum,theDate,theXS,theDel,"
-                             "theStand,theCB,theKCMin,theKCMax,theZK,theCD,thePH,MName,theCS1,theCS2,theCS3) "
-                             "Values(?,?,?,?,?,?,'启用',?,?,?,'否',?,?,?,?,?,'','','',?,?,?)"),
-              {in.category, in.name, in.unit, n.purchase, in.remark, py, in.code, myWorkDate, n.sales, in.spec,
-               Sql::money(n.purchase), Sql::money(n.stockMin), Sql::money(n.stockMax), discount, in.custom1,
-               in.custom2, in.custom3});
-    const int newId = Sql::scalar(QStringLiteral("select ID from SShop order by ID desc") + Sql::limit1()).toInt();
+    const int newId = insertItem(in, n.purchase, n.sales, n.stockMin, n.stockMax, discount, {});
     guard.commit();
     return SaveResult::done(QStringLiteral("恭喜！恭喜！ 商品信息 保存成功！"), newId);
+}
+
+int GoodsService::insertItem(const GoodsInput &in, double purchase, double sales, double stockMin, double stockMax,
+                             int discount, const QString &supplier)
+{
+    const QSqlQuery q = Sql::exec(
+        QStringLiteral("Insert InTo SShop(theType,theName,theUnit,theJH,Remark,thePY,theState,theNum,theDate,theXS,theDel,"
+                       "theStand,theCB,theKCMin,theKCMax,theZK,theCD,thePH,MName,theCS1,theCS2,theCS3) "
+                       "Values(?,?,?,?,?,?,'启用',?,?,?,'否',?,?,?,?,?,'','',?,?,?,?)"),
+        {in.category, in.name, in.unit, purchase, in.remark, namePinyin(in.name), in.code, myWorkDate, sales, in.spec,
+         Sql::money(purchase), Sql::money(stockMin), Sql::money(stockMax), discount, FieldText::text(supplier),
+         in.custom1, in.custom2, in.custom3});
+    return q.lastInsertId().toInt();
 }
 
 QString GoodsService::newCode() { return TfrmDM::NewSPNum(); }

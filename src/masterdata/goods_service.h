@@ -31,6 +31,11 @@ public:
     // discount is reset to the category's, cost, state and creation date are kept.
     static SaveResult save(int id, const GoodsInput &input);
 
+    // Inserts a new live item dated the working date, as the entry dialog and the import
+    // create them (pinyin from the name, cost = purchase price); returns its key.
+    static int insertItem(const GoodsInput &in, double purchase, double sales, double stockMin, double stockMax,
+                          int discount, const QString &supplier);
+
     static QString newCode();                      // a fresh goods code for the working date
     static void setState(int id, const QString &state);
     static bool hasStock(int id);                  // rows in UKC, whatever their quantity

@@ -1,9 +1,11 @@
 #include "masterdata/tfrm_masterdata_menu.h"
 #include "masterdata/tfrm_account.h"
+#include "masterdata/tfrm_shop_d.h"
 #include "masterdata/tfrm_shop_in.h"
 #include "masterdata/tfrm_shop_m.h"
 #include "masterdata/tfrm_staff.h"
 #include "masterdata/tfrm_stype.h"
+#include "masterdata/tfrm_units_d.h"
 #include "masterdata/tfrm_units_in.h"
 #include "masterdata/tfrm_units_m.h"
 #include "masterdata/tfrm_ware.h"
@@ -25,4 +27,6 @@ void registerMasterdataWindows()
     WindowRegistry::add(QStringLiteral("N15"), [](QWidget *p) { return new TfrmShop_M(p); });
     WindowRegistry::add(QStringLiteral("N19"), [](QWidget *p) { return new TfrmUnits_In(p); });
     WindowRegistry::add(QStringLiteral("N20"), [](QWidget *p) { return new TfrmUnits_M(p); });
+    WindowRegistry::add(QStringLiteral("N2"), [](QWidget *p) { return new TfrmShop_D(p); });
+    WindowRegistry::add(QStringLiteral("N3"), [](QWidget *p) { return new TfrmUnits_D(p); });
 }
