@@ -1,7 +1,10 @@
 #include "masterdata/tfrm_shop_m.h"
 #include "posting/print/tfrm_dm_print.h"
 #include "masterdata/goods_service.h"
+#include "masterdata/picture_store.h"
 #include "masterdata/register_service.h"
+#include "masterdata/tfrm_pic_list.h"
+#include "masterdata/tfrm_pic_m.h"
 #include "masterdata/tfrm_shop_in.h"
 #include "masterdata/tfrm_shop_py.h"
 #include "masterdata/tfrm_szk.h"
@@ -78,6 +81,10 @@ TfrmShop_M::TfrmShop_M(QWidget *parent) : ListWindow(QStringLiteral("商品管�
     m_pinyin = menu->addAction(QStringLiteral("拼音码修改 &P"));
     m_discount = menu->addAction(QStringLiteral("修改销售折扣 &Z"));
     menu->addSeparator();
+    m_picManage = menu->addAction(QStringLiteral("图片管理 &I"));
+    m_picView = menu->addAction(QStringLiteral("查看图片 &K"));
+    m_picList = menu->addAction(QStringLiteral("图片列表 &B"));
+    menu->addSeparator();
     // The goods ledger lives in the reports, which register their opener.
     if (GoodsLedgerHook::available()) {
         m_ledger = menu->addAction(QStringLiteral("查看流动记录 &L"));
@@ -95,6 +102,9 @@ TfrmShop_M::TfrmShop_M(QWidget *parent) : ListWindow(QStringLiteral("商品管�
     connect(m_pinyin, &QAction::triggered, this, [this] { runModal(createPinyinDialog()); });
     connect(m_discount, &QAction::triggered, this, [this] { runModal(createDiscountDialog()); });
     connect(m_delete, &QAction::triggered, this, &TfrmShop_M::myDelete);
+    connect(m_picManage, &QAction::triggered, this, [this] { runModal(createPictureManager()); });
+    connect(m_picView, &QAction::triggered, this, [this] { runModal(createPictureViewer()); });
+    connect(m_picList, &QAction::triggered, this, [this] { runModal(createPictureList()); });
     connect(m_label, &QAction::triggered, this, &TfrmShop_M::myPrintLabel);
 
     setExport(QStringLiteral("TfrmShop_M"));
@@ -183,6 +193,31 @@ TfrmSZK *TfrmShop_M::createDiscountDialog()
     dlg->discountEdit()->setText(grid()->currentText(QStringLiteral("销售折扣")));
     connect(dlg, &TfrmSZK::saved, this, &ListWindow::Ref);
     return dlg;
+}
+
+TfrmPic_M *TfrmShop_M::createPictureManager()
+{
+    if (!hasCurrent())
+        return nullptr;
+    auto *dlg = new TfrmPic_M(this);
+    dlg->setWindowTitle(grid()->currentText(QStringLiteral("商品编码")) + QLatin1Char(' ')
+                        + grid()->currentText(QStringLiteral("商品名称")));
+    dlg->setPicturePath(PictureStore::picturePath(grid()->current(QStringLiteral("ID")).toLongLong()));
+    return dlg;
+}
+
+TfrmPic_V *TfrmShop_M::createPictureViewer()
+{
+    if (!hasCurrent())
+        return nullptr;
+    return TfrmPic_V::forGoods(grid()->current(QStringLiteral("ID")).toLongLong(), this);
+}
+
+TfrmPic_List *TfrmShop_M::createPictureList()
+{
+    if (!hasCurrent())
+        return nullptr;
+    return new TfrmPic_List(Lab_where, Lab_whereValues, this);
 }
 
 void TfrmShop_M::myDelete()

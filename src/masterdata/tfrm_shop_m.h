@@ -7,6 +7,9 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class TfrmPic_List;
+class TfrmPic_M;
+class TfrmPic_V;
 class TfrmShop_In;
 class TfrmShop_PY;
 class TfrmSZK;
@@ -30,6 +33,9 @@ public:
     QAction *pinyinAction() const { return m_pinyin; }
     QAction *discountAction() const { return m_discount; }
     QAction *deleteAction() const { return m_delete; }
+    QAction *pictureManageAction() const { return m_picManage; }
+    QAction *pictureViewAction() const { return m_picView; }
+    QAction *pictureListAction() const { return m_picList; }
     QAction *labelAction() const { return m_label; }
     QAction *ledgerAction() const { return m_ledger; }   // nullptr without the reports
     QPushButton *labelButton() const { return m_labels; }
@@ -39,6 +45,11 @@ public:
     TfrmShop_In *createEditor();
     TfrmShop_PY *createPinyinDialog();
     TfrmSZK *createDiscountDialog();
+    // The picture windows of the current row, and the gallery of the listed goods
+    // (nullptr when there is no row).
+    TfrmPic_M *createPictureManager();
+    TfrmPic_V *createPictureViewer();
+    TfrmPic_List *createPictureList();
 
 protected:
     QString statement(const QString &where) const override;
@@ -55,5 +66,6 @@ private:
     QCheckBox *m_hideJH;
     QAction *m_start, *m_stop, *m_label, *m_edit, *m_pinyin, *m_discount, *m_delete;
     QAction *m_ledger = nullptr;
+    QAction *m_picManage, *m_picView, *m_picList;
     QPushButton *m_labels;
 };

@@ -462,7 +462,7 @@ void TestGoods::listColumnsAndHidePurchasePrice()
     for (QAction *a : w->popupMenu()->actions())
         items << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(items, (QStringList{"启用 &Q", "停用 &T", "-", "条码 &C", "-", "修改 &M", "拼音码修改 &P", "修改销售折扣 &Z", "-",
-                                 "删除 &D"}));
+                                 "图片管理 &I", "查看图片 &K", "图片列表 &B", "-", "删除 &D"}));
     QVERIFY(!w->labelButton()->isEnabled());
 
     // Clicking the box runs the query; the custom captions title their columns.
