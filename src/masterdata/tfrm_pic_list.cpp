@@ -78,14 +78,19 @@ protected:
 private:
     void drawTile(QPainter &p, int i)
     {
-        QStyleOptionGroupBox box;
-        box.initFrom(this);
-        box.rect = tileRect(i);
-        box.text = m_tiles.at(i).name;
-        box.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
-        box.textAlignment = Qt::AlignLeft;
-        box.lineWidth = 1;
-        style()->drawComplexControl(QStyle::CC_GroupBox, &box, &p, this);
+        // A group-box frame captioned with the goods name, the caption over the frame's top line.
+        const QRect r = tileRect(i);
+        const QFontMetrics fm = fontMetrics();
+        QStyleOptionFrame frame;
+        frame.initFrom(this);
+        frame.rect = r.adjusted(0, fm.height() / 2, 0, 0);
+        frame.lineWidth = 1;
+        style()->drawPrimitive(QStyle::PE_FrameGroupBox, &frame, &p, this);
+        const QString caption = fm.elidedText(m_tiles.at(i).name, Qt::ElideRight, r.width() - 16);
+        const QRect label(r.left() + 8, r.top(), fm.horizontalAdvance(caption) + 4, fm.height());
+        p.fillRect(label, palette().window());
+        p.setPen(palette().color(QPalette::WindowText));
+        p.drawText(label, Qt::AlignCenter, caption);
         if (!m_thumbs.contains(i))
             m_thumbs.insert(i, QPixmap(PictureStore::thumbnailPath(PictureStore::picturePath(m_tiles.at(i).id))));
         const QPixmap &pix = m_thumbs[i];
