@@ -35,6 +35,9 @@ TfrmBB_Period::TfrmBB_Period(const QString &caption, PeriodReport::Period period
     m_method = s->addCombo(QStringLiteral("收付款方式"), QString(), filler(DBComAccount));
 
     queryButton()->setText(QStringLiteral("统计"));
+    setExport(period == PeriodReport::Day     ? QStringLiteral("TfrmBB_D")
+              : period == PeriodReport::Month ? QStringLiteral("TfrmBB_M")
+                                              : QStringLiteral("TfrmBB_Y"));
     m_progress->setTextVisible(false);
     m_progress->setRange(0, 1);
     m_progress->setValue(0);

@@ -21,6 +21,8 @@ TfrmBB_Stat::TfrmBB_Stat(BillStatistics::Which which, QWidget *parent)
 {
     SearchPanel *s = search();
     s->setTitle(QStringLiteral("统计条件"));
+    static const char *const sheets[] = {"TfrmBB_CG", "TfrmBB_CT", "TfrmBB_XS", "TfrmBB_XT"};
+    setExport(QString::fromLatin1(sheets[which]));
     const QString &h = m_kind.head;
     QCheckBox *dateBox = s->addCustom(m_kind.dateLabel, m_dates,
                                       QStringLiteral(" AND (%1.myDate Between ? AND ?) ").arg(h),

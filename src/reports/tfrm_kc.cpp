@@ -1,4 +1,6 @@
 #include "reports/tfrm_kc.h"
+#include "masterdata/tfrm_pic_list.h"
+#include "masterdata/tfrm_pic_v.h"
 #include "masterdata/goods_service.h"
 #include "masterdata/register_service.h"
 #include "posting/num_text.h"
@@ -86,11 +88,30 @@ TfrmKC::TfrmKC(QWidget *parent) : ListWindow(QStringLiteral("商品库存查询"
     menu->addSeparator();
     m_ledgerAction = menu->addAction(QStringLiteral("查看流动记录 &V"));
     menu->addSeparator();
+    QAction *picView = menu->addAction(QStringLiteral("查看图片 &I"));
+    QAction *picList = menu->addAction(QStringLiteral("图片列表 &L"));
+    menu->addSeparator();
     m_deleteAction = menu->addAction(QStringLiteral("删除 &D"));
     connect(m_countAction, &QAction::triggered, this, [this] { runModal(createCountDialog()); });
     connect(m_priceAction, &QAction::triggered, this, [this] { runModal(createPriceDialog()); });
     connect(m_ledgerAction, &QAction::triggered, this, &TfrmKC::myLedger);
     connect(m_deleteAction, &QAction::triggered, this, &TfrmKC::myDelete);
+    connect(picView, &QAction::triggered, this, [this] {
+        if (hasCurrent())
+            runModal(TfrmPic_V::forGoods(grid()->current(QStringLiteral("SID")).toLongLong(), this));
+    });
+    connect(picList, &QAction::triggered, this, [this] {
+        // The goods of every listed row.
+        ResultModel *m = grid()->result();
+        m->fetchAll();
+        QList<qint64> ids;
+        for (int r = 0; r < m->rowCount(); ++r)
+            ids.append(m->value(r, QStringLiteral("SID")).toLongLong());
+        QVariantList values;
+        const QString where = TfrmPic_List::idFilter(ids, &values);
+        runModal(new TfrmPic_List(where, values, this));
+    });
+    setExport(QStringLiteral("TfrmKC"));
 }
 
 QString TfrmKC::statement(const QString &where) const { return StockQuery::listStatement(where); }

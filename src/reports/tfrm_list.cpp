@@ -23,6 +23,7 @@ TfrmList::TfrmList(QWidget *parent) : ListWindow(QStringLiteral("资金流动日
     s->addCombo(QStringLiteral("收付款人"), QStringLiteral(" AND (UName=?)"), filler(DBComStaff));
     s->addCombo(QStringLiteral("录  入  人"), QStringLiteral(" AND (IName=?)"), filler(DBComUser));
 
+    setExport(QStringLiteral("TfrmList"));
     setFooterCaption(QStringLiteral("日志数量："));
     m_in = addFooterLabel();
     m_out = addFooterLabel();

@@ -1,4 +1,5 @@
 #include "reports/tfrm_slist.h"
+#include "ui/grid_export.h"
 #include "reports/goods_ledger.h"
 #include "storage/db_error.h"
 #include "storage/sql.h"
@@ -36,13 +37,24 @@ TfrmSList::TfrmSList(QWidget *parent) : QDialog(parent), m_grid(new ResultGrid(t
     flowLayout->addWidget(m_grid);
     m_grid->setToolTip(QString());
 
+    auto *excel = new QPushButton(QStringLiteral("Excel"), this);
+    connect(excel, &QPushButton::clicked, this, [this] {
+        QVariantList card;
+        for (int i = 0; i < m_card.size(); ++i) {
+            bool number = false;
+            const double v = m_card.at(i)->text().toDouble(&number);
+            // The two prices as numbers, the rest as the texts shown.
+            card.append((i == 5 || i == 6) && number ? QVariant(v) : QVariant(m_card.at(i)->text()));
+        }
+        GridExport::run(this, QStringLiteral("TfrmSList"), m_grid->result(), card);
+    });
     auto *exit = new QPushButton(QStringLiteral("退出"), this);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 
     auto *main = new QVBoxLayout(this);
     main->addWidget(cardGroup);
     main->addWidget(flowGroup, 1);
-    main->addLayout(DialogLayout::buttonRow({exit}));
+    main->addLayout(DialogLayout::buttonRow({excel, exit}));
     resize(820, 560);
 }
 
