@@ -10,6 +10,7 @@ struct UserRow
 {
     int id = 0;
     QString ck, zh, jsr, sfkr, m, d, e, y;
+    bool stopped = false;
 };
 } // namespace
 
@@ -24,9 +25,11 @@ LoginService::Result LoginService::login(const QString &userName, const QString 
     }
 
     // The name compares as the database compares text (without case); the password is
-    // checked exactly against its stored hash. Exactly one matching row signs in.
+    // checked exactly against its stored hash. Exactly one matching row signs in, and only
+    // when the user is not stopped; a stopped user gets the wrong-password message, so the
+    // answer does not tell whether the password was right.
     QSqlQuery q = Sql::exec(QStringLiteral(
-        "select ID, thePass, theCK, theZH, theJSR, theSFKR, theM, theD, theE, theY "
+        "select ID, thePass, theCK, theZH, theJSR, theSFKR, theM, theD, theE, theY, theState "
         "from SUser where theName=?"), {userName});
     QList<UserRow> matches;
     while (q.next()) {
@@ -42,9 +45,10 @@ LoginService::Result LoginService::login(const QString &userName, const QString 
         u.d = q.value(7).toString();
         u.e = q.value(8).toString();
         u.y = q.value(9).toString();
+        u.stopped = q.value(10).toString() == QStringLiteral("停用");
         matches.append(u);
     }
-    if (matches.size() != 1) {
+    if (matches.size() != 1 || matches.first().stopped) {
         r.message = wrongPasswordMessage();
         r.focus = Focus::Password;
         return r;
@@ -52,7 +56,7 @@ LoginService::Result LoginService::login(const QString &userName, const QString 
     const UserRow &u = matches.first();
 
     myUserName = userName;
-    myPassword = password;
+    myUserID = u.id;
     myWorkDate = workDate.toString(QStringLiteral("yyyy-MM-dd"));
     myCK = u.ck;
     myZH = u.zh;

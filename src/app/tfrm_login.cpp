@@ -4,6 +4,7 @@
 #include "storage/db_error.h"
 #include "storage/globals.h"
 #include "ui/db_com.h"
+#include "ui/dialog_layout.h"
 #include "ui/message_layer.h"
 
 #include <QApplication>
@@ -39,9 +40,7 @@ TfrmLogin::TfrmLogin(QWidget *parent)
     ComboBox1->setFont(bold);
     Edit1 = new QLineEdit(group);
     Edit1->setFont(bold);
-    Edit1->setMaxLength(12);
-    Edit1->setEchoMode(QLineEdit::Password);
-    Edit1->setStyleSheet(QStringLiteral("lineedit-password-character: 64;"));   // every character shown as "@"
+    DialogLayout::passwordField(Edit1, 12);
     DateTimePicker1 = new QDateEdit(group);
     DateTimePicker1->setFont(bold);
     DateTimePicker1->setCalendarPopup(true);
@@ -131,6 +130,7 @@ void TfrmLogin::BitBtn1Click()
         return;
     }
     mySaveIni();
+    Edit1->clear();   // the typed password is not kept once signed in
     hide();
     emit loggedIn(r.menuCodes);
 }

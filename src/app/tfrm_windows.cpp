@@ -1,4 +1,5 @@
 #include "app/tfrm_windows.h"
+#include "app/tfrm_app_menu.h"
 #include "bills/tfrm_bills_menu.h"
 #include "masterdata/tfrm_masterdata_menu.h"
 #include "reports/tfrm_balances_menu.h"
@@ -10,4 +11,5 @@ void registerAllWindows()
     registerBillWindows();
     registerReportWindows();
     registerBalanceWindows();
+    registerAppWindows();
 }

@@ -30,6 +30,8 @@ void RegisterService::setState(int id, const QString &state) const
     TfrmDM::myState(m_kind.table, state, id);
 }
 
+QString RegisterService::stateRefusal(const QString &, const QString &) const { return {}; }
+
 QString RegisterService::deleteRefusal(const QString &name) const
 {
     if (m_kind.refuseWithStock && Sql::exists(QStringLiteral("Select ID from UKC Where (WName = ?)"), {FieldText::text(name)}))

@@ -14,8 +14,10 @@
 #include <QMenu>
 #include <QPushButton>
 
-TfrmRegister::TfrmRegister(const RegisterKind &kind, QWidget *parent)
-    : QDialog(parent), m_kind(kind), m_service(kind), m_grid(new ResultGrid(this)),
+TfrmRegister::TfrmRegister(const RegisterKind &kind, QWidget *parent, std::unique_ptr<RegisterService> service)
+    : QDialog(parent), m_kind(kind),
+      m_service(service ? std::move(service) : std::make_unique<RegisterService>(kind)),
+      m_grid(new ResultGrid(this)),
       m_group(new QGroupBox(kind.groupCaption, this)), m_name(new QLineEdit(this)),
       m_remark(new QLineEdit(this)), m_new(new QPushButton(QStringLiteral("新增"), this)),
       m_save(new QPushButton(QStringLiteral("保存"), this)),
@@ -27,9 +29,9 @@ TfrmRegister::TfrmRegister(const RegisterKind &kind, QWidget *parent)
     m_name->setMaxLength(RegisterService::NameMax);
     m_remark->setMaxLength(RegisterService::RemarkMax);
 
-    auto *form = new QFormLayout(m_group);
-    form->addRow(kind.nameCaption + QStringLiteral("："), m_name);
-    form->addRow(QStringLiteral("备        注："), m_remark);
+    m_form = new QFormLayout(m_group);
+    m_form->addRow(kind.nameLabel.isEmpty() ? kind.nameCaption + QStringLiteral("：") : kind.nameLabel, m_name);
+    m_form->addRow(QStringLiteral("备        注："), m_remark);
 
     DialogLayout::registerLayout(this, m_grid, m_group, DialogLayout::buttonRow({m_new, m_save, m_close}));
 
@@ -53,19 +55,19 @@ TfrmRegister::TfrmRegister(const RegisterKind &kind, QWidget *parent)
     connect(m_stop, &QAction::triggered, this, [this] { mySetState(QStringLiteral("停用")); });
     connect(m_delete, &QAction::triggered, this, &TfrmRegister::myDelete);
 
-    resize(520, 420);
+    resize(kind.size);
     Ref();
 }
 
 void TfrmRegister::Ref()
 {
     try {
-        QSqlQuery q = Sql::exec(m_service.listStatement());
+        QSqlQuery q = Sql::exec(m_service->listStatement());
         m_grid->load(q);
     } catch (const DbError &e) {
         Msg::error(this, e.text());
     }
-    m_grid->setColumnWidthOf(QStringLiteral("备注"), 280);
+    m_grid->setColumnWidthOf(QStringLiteral("备注"), m_kind.remarkWidth);
     m_grid->setColumnHiddenOf(QStringLiteral("ID"));
     m_name->clear();
     m_remark->clear();
@@ -81,7 +83,7 @@ void TfrmRegister::myNew()
 void TfrmRegister::mySave()
 {
     try {
-        const SaveResult r = m_service.save(m_name->text(), m_remark->text());
+        const SaveResult r = m_service->save(m_name->text(), m_remark->text());
         Msg::show(this, r.message);
         if (!r.ok) {
             m_name->setFocus();
@@ -96,10 +98,17 @@ void TfrmRegister::mySave()
 
 void TfrmRegister::mySetState(const QString &state)
 {
-    if (!m_grid->hasRows() || m_grid->currentRowIndex() < 0)
+    if (!m_grid->hasRows() || m_grid->currentRowIndex() < 0) {
+        Ref();
         return;
+    }
     try {
-        m_service.setState(m_grid->current(QStringLiteral("ID")).toInt(), state);
+        const QString refusal = m_service->stateRefusal(m_grid->currentText(m_kind.nameCaption), state);
+        if (!refusal.isEmpty()) {
+            Msg::show(this, refusal);
+            return;
+        }
+        m_service->setState(m_grid->current(QStringLiteral("ID")).toInt(), state);
     } catch (const DbError &e) {
         Msg::error(this, e.text());
     }
@@ -113,14 +122,14 @@ void TfrmRegister::myDelete()
     const int id = m_grid->current(QStringLiteral("ID")).toInt();
     const QString name = m_grid->current(m_kind.nameCaption).toString();
     try {
-        const QString refusal = m_service.deleteRefusal(name);
+        const QString refusal = m_service->deleteRefusal(name);
         if (!refusal.isEmpty()) {
             Msg::show(this, refusal);
             return;
         }
         if (!Msg::question(this, RegisterService::deleteQuestion(), QStringLiteral("删除"), true))
             return;
-        m_service.remove(id);
+        m_service->remove(id);
     } catch (const DbError &e) {
         Msg::error(this, e.text());
     }

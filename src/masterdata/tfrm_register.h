@@ -6,8 +6,10 @@
 #include "masterdata/register_service.h"
 
 #include <QDialog>
+#include <memory>
 
 class QAction;
+class QFormLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -18,7 +20,9 @@ class TfrmRegister : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmRegister(const RegisterKind &kind, QWidget *parent = nullptr);
+    // `service` replaces the plain register service (the users' register brings its own).
+    TfrmRegister(const RegisterKind &kind, QWidget *parent = nullptr,
+                 std::unique_ptr<RegisterService> service = {});
 
     void Ref();
 
@@ -32,6 +36,10 @@ public:
     QAction *stopAction() const { return m_stop; }
     QAction *deleteAction() const { return m_delete; }
 
+protected:
+    QFormLayout *form() const { return m_form; }
+    const RegisterService &service() const { return *m_service; }
+
 private:
     void myNew();
     void mySave();
@@ -39,9 +47,10 @@ private:
     void myDelete();
 
     const RegisterKind &m_kind;
-    RegisterService m_service;
+    std::unique_ptr<RegisterService> m_service;
     ResultGrid *m_grid;
     QGroupBox *m_group;
+    QFormLayout *m_form;
     QLineEdit *m_name;
     QLineEdit *m_remark;
     QPushButton *m_new;

@@ -65,10 +65,13 @@ bool openDefault(const QString &file, QSqlError *error)
     return true;
 }
 
-// Checks that every table and column of the schema is present; returns the reason or empty.
-QString foreignReason(QSqlError *error)
+QString g_file;
+
+} // namespace
+
+QString Database::foreignReason(const QSqlDatabase &db, QSqlError *error)
 {
-    QSqlQuery q(QSqlDatabase::database());
+    QSqlQuery q(db);
     if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"))) {
         *error = q.lastError();
         return QStringLiteral("?");
@@ -79,7 +82,7 @@ QString foreignReason(QSqlError *error)
     for (const Schema::TableDef &t : Schema::tables()) {
         if (!present.contains(t.name.toLower()))
             return QStringLiteral("这不是禾岚进销存软件的数据库（缺少表 %1）。").arg(t.name);
-        QSqlQuery c(QSqlDatabase::database());
+        QSqlQuery c(db);
         if (!c.exec(QStringLiteral("PRAGMA table_info(%1)").arg(t.name))) {
             *error = c.lastError();
             return QStringLiteral("?");
@@ -94,7 +97,8 @@ QString foreignReason(QSqlError *error)
     return {};
 }
 
-QString g_file;
+namespace {
+
 QByteArray g_fileSystemForTests;
 
 // The journal for the file: a database on a network file system is switched to the
@@ -171,7 +175,7 @@ Database::Result Database::open(const QString &file, bool createIfMissing)
         removeDefault();
         return fail(file, reasonFor(error));
     }
-    const QString foreign = foreignReason(&error);
+    const QString foreign = foreignReason(QSqlDatabase::database(), &error);
     if (!foreign.isEmpty()) {
         removeDefault();
         return fail(file, error.isValid() ? reasonFor(error) : foreign);

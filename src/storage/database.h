@@ -2,6 +2,9 @@
 // The program's one database connection (Qt's default connection, driver QSQLITE).
 #include <QString>
 
+class QSqlDatabase;
+class QSqlError;
+
 class Database
 {
 public:
@@ -36,4 +39,8 @@ public:
     static bool isNetworkFileSystem(const QByteArray &type);
     // Tests: every file counts as lying on this file system type (empty: ask the system).
     static void setFileSystemTypeForTests(const QByteArray &type);
+
+    // Checks that every table and column of the program's schema is present in the open
+    // database; returns the reason for the user, or empty. A failing query sets *error.
+    static QString foreignReason(const QSqlDatabase &db, QSqlError *error);
 };

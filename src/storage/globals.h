@@ -29,7 +29,7 @@ inline bool myCS = false;      // print sales bills with the custom fields
 
 // Fixed by the login.
 inline QString myUserName;
-inline QString myPassword;
+inline int myUserID = 0;       // SUser.ID of the signed-in user (the typed password is not kept)
 inline QString myWorkDate;     // "yyyy-MM-dd"
 inline QString myCK;           // default warehouse
 inline QString myZH;           // default payment method

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -35,6 +36,13 @@ QVBoxLayout *registerLayout(QDialog *dialog, QWidget *list, QWidget *group, QHBo
     main->addWidget(group);
     main->addLayout(buttons);
     return main;
+}
+
+void passwordField(QLineEdit *edit, int maxLength)
+{
+    edit->setMaxLength(maxLength);
+    edit->setEchoMode(QLineEdit::Password);
+    edit->setStyleSheet(QStringLiteral("lineedit-password-character: 64;"));
 }
 
 } // namespace DialogLayout

@@ -5,6 +5,7 @@
 
 class QDialog;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -21,5 +22,8 @@ QPushButton *addSaveExit(QDialog *dialog, QVBoxLayout *main, QPushButton *save);
 // The layout of a register dialog: `list` taking the spare height, the edit group below
 // it and `buttons` at the bottom.
 QVBoxLayout *registerLayout(QDialog *dialog, QWidget *list, QWidget *group, QHBoxLayout *buttons);
+
+// A password field: at most maxLength characters, every character shown as "@".
+void passwordField(QLineEdit *edit, int maxLength);
 
 } // namespace DialogLayout

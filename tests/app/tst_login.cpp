@@ -93,7 +93,7 @@ void TestLogin::trickyNamesAndPasswords()
     QFETCH(QString, name);
     QFETCH(QString, password);
     TestDb db;
-    addUser(name, password);
+    const int id = addUser(name, password);
     addUser("axb", password);            // would match a_b if "_" were a wildcard
     addUser("50x", password);            // would match 50% likewise
     // Wrong password, then a password that would match anything if pasted into SQL.
@@ -103,7 +103,7 @@ void TestLogin::trickyNamesAndPasswords()
     const LoginService::Result r = LoginService::login(name, password, QDate(2024, 1, 2));
     QVERIFY(r.ok);
     QCOMPARE(myUserName, name);
-    QCOMPARE(myPassword, password);
+    QCOMPARE(myUserID, id);
 }
 
 void TestLogin::successSetsGlobalsAndIni()
@@ -124,7 +124,8 @@ void TestLogin::successSetsGlobalsAndIni()
     QCOMPARE(spy.at(0).at(0).toStringList(), QStringList({"105", "200"}));
     QVERIFY(!w.isVisible());
     QCOMPARE(myUserName, QString("收银员"));
-    QCOMPARE(myPassword, QString("750913"));
+    QCOMPARE(myUserID, id);
+    QVERIFY(w.passwordEdit()->text().isEmpty());   // the typed password is not kept
     QCOMPARE(myWorkDate, QString("2025-07-09"));
     QCOMPARE(QStringList({myCK, myZH, myJSR, mySFKR}), QStringList({"二号库", "现金", "掌柜", "店小二"}));
     QCOMPARE(QStringList({myM, myD, myE, myY}), QStringList({"否", "是", "否", ""}));

@@ -1,0 +1,40 @@
+#pragma once
+// Backup and restore of the database file.
+//
+// A backup is a consistent copy of the committed data, taken through a second connection
+// (VACUUM INTO), so it may run while the program has the database open, even in the middle
+// of a save. It is written under a temporary name in the chosen folder, checked, and only
+// then renamed over the day's file: a failure leaves an earlier backup as it was.
+//
+// A restore first checks the chosen file (it opens as a database, passes the integrity
+// check and holds this program's tables), refuses the live file itself, then closes the
+// connection, keeps the current file beside it as <file>.bak, copies the backup in under a
+// temporary name, checks the copy and renames it over the live file. Stale journal files of
+// the old database are removed first. After a successful restore the connection stays
+// closed and the program must end; after a failure the live database is open again.
+#include <QString>
+
+namespace BackupRestore {
+
+struct Result
+{
+    bool ok = false;
+    QString message;    // for the user
+    QString reason;     // what went wrong, for tests and diagnostics
+};
+
+// <folder>/<working date>.edb, doubled separators reduced to one.
+QString backupFile(const QString &folder, const QString &workDate);
+
+Result backup(const QString &target);
+Result restore(const QString &source);
+
+// Why the file is not a usable database of this program, or empty.
+QString check(const QString &file);
+
+inline QString backupDone() { return QStringLiteral("数据备份成功！"); }
+inline QString backupFailed() { return QStringLiteral("数据备份失败！"); }
+inline QString restoreDone() { return QStringLiteral("数据恢复成功！"); }
+inline QString restoreFailed() { return QStringLiteral("数据恢复失败！"); }
+
+} // namespace BackupRestore

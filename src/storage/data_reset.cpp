@@ -1,0 +1,42 @@
+#include "storage/data_reset.h"
+#include "storage/sql.h"
+#include "storage/transaction_guard.h"
+
+#include <algorithm>
+
+namespace DataReset {
+
+const QList<Group> &groups()
+{
+    static const QList<Group> g = {
+        {QStringLiteral("采购入库单"), {"UJH", "UJH_FK", "UJH_List"}},
+        {QStringLiteral("采购退货单"), {"UCG_O", "UCG_O_List", "UCG_O_SK"}},
+        {QStringLiteral("销售出库单"), {"UXS", "UXS_List", "UXS_SK"}},
+        {QStringLiteral("销售退货单"), {"UXS_O", "UXS_O_FK", "UXS_O_List"}},
+        {QStringLiteral("商品调拨单"), {"UDB", "UDB_List"}},
+        {QStringLiteral("商品报损单"), {"UBS", "UBS_List"}},
+        {QStringLiteral("商品报溢单"), {"UBY", "UBY_List"}},
+        {QStringLiteral("商品拆装单"), {"UCZ", "UCZ_I_List", "UCZ_O_List"}},
+        {QStringLiteral("付款单"), {"UFK"}},
+        {QStringLiteral("收款单"), {"USK"}},
+        {QStringLiteral("商品库存"), {"UKC", "UList", "SWare"}},
+        {QStringLiteral("商品信息"), {"SShop", "SType", "SList"}},
+        {QStringLiteral("往来单位信息"), {"SUnits"}},
+    };
+    return g;
+}
+
+void run(const QList<int> &chosen)
+{
+    QList<int> order = chosen;
+    std::sort(order.begin(), order.end());
+    order.erase(std::unique(order.begin(), order.end()), order.end());
+    TransactionGuard guard;
+    for (int i : order)
+        if (i >= 0 && i < groups().size())
+            for (const QString &table : groups().at(i).tables)   // fixed names from the list above
+                Sql::exec(QStringLiteral("DELETE FROM ") + table);
+    guard.commit();
+}
+
+} // namespace DataReset
