@@ -232,7 +232,7 @@ void TestUsers::menuRightsApplyAtNextSignIn()
     QCOMPARE(myY, QString("是"));
     TfrmMain main;
     main.applyRights(r.menuCodes);
-    QCOMPARE(visibleItems(main), QStringList({"N5", "N8", "N6", "-", "N26", "N15"}));
+    QCOMPARE(visibleItems(main), QStringList({"N5", "N8", "N6", "-", "N11", "N26", "N15"}));
 
     // "全选" then nothing: every right and flag goes.
     {
