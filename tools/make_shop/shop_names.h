@@ -12,7 +12,7 @@ struct Category
     const char *name;
     const char *unit;      // unit of measure of its goods
     const char *nouns;     // goods names, "|" between them
-    const char *specs;     // specifications, "|" between them
+    const char *specs;     // 规格 texts, "|" between them
     int discount;          // default sales discount in percent
     double price;          // typical purchase price
 };
