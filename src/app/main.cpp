@@ -1,4 +1,5 @@
 // 禾岚进销存软件: program entry.
+#include "app/check_command.h"
 #include "app/tfrm_login.h"
 #include "app/tfrm_main.h"
 #include "app/tfrm_windows.h"
@@ -17,6 +18,11 @@
 
 int main(int argc, char *argv[])
 {
+    // --check PATH: the consistency report of a database file, for scripts; no window.
+    if (argc == 3 && QByteArray(argv[1]) == "--check") {
+        QCoreApplication app(argc, argv);
+        return CheckCommand::run(QString::fromLocal8Bit(argv[2]), stdout, stderr);
+    }
     QApplication app(argc, argv);
     // The name of the per-user data folder (~/.local/share/helan-jxc) of an installed copy.
     QApplication::setApplicationName(QStringLiteral("helan-jxc"));

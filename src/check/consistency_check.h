@@ -1,0 +1,51 @@
+#pragma once
+// Reads the books and reports, rule by rule, the rows that break them: stock against the
+// goods ledger, the ledger and the fund-flow log against the bills that wrote them, the
+// trading units' balances against their bills, bill headers against their lines and
+// settlement rows, the amount in capitals, unique bill numbers, lines and settlement rows
+// without a header, and the database file's own check.
+//
+// Everything is read in one read transaction on the program's connection, so the rules
+// see one state of the books even while another workstation saves. Nothing is written.
+// The statements are plain SQL for every engine the program runs on; only the file check
+// is SQLite's own and is skipped on other engines.
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+struct CheckRule
+{
+    QString caption;             // what must hold, as the shopkeeper reads it
+    qint64 count = 0;            // rows that break it
+    QStringList columns;         // headings of the rows
+    QList<QVariantList> rows;    // the first breaking rows, at most the limit asked for
+    bool skipped = false;        // not run on this database engine
+    bool holds() const { return count == 0; }
+};
+
+namespace ConsistencyCheck {
+
+// A trading unit's balances as they stood when it was registered. The unit register keeps
+// only the running balance, so the caller that knows the opening values passes them; a
+// unit not named opens at zero, and an opening shows in the unit's row as the difference.
+struct Opening
+{
+    double receivable = 0;
+    double payable = 0;
+};
+using Openings = QHash<qint64, Opening>;
+
+// Runs every rule, in a fixed order, keeping at most `rowLimit` breaking rows per rule.
+// Throws DbError when a statement fails.
+QList<CheckRule> run(const Openings &openings = {}, int rowLimit = 200);
+
+// True when every rule holds.
+bool allHold(const QList<CheckRule> &rules);
+
+// The report as text: one line per rule with "✓" or the count of breaking rows, each
+// breaking rule followed by its rows (tab-separated, headed by its columns).
+QString report(const QList<CheckRule> &rules);
+
+} // namespace ConsistencyCheck
