@@ -14,6 +14,7 @@
 #include "bills/entry/tfrm_xs_in.h"
 #include "bills/entry/tfrm_xs_o_in.h"
 #include "bills/manage/tfrm_bill_m.h"
+#include "bills/manage/tfrm_bill_mx.h"
 #include "ui/window_registry.h"
 
 void registerBillWindows()
@@ -44,4 +45,12 @@ void registerBillWindows()
     WindowRegistry::add(QStringLiteral("N11"), [](QWidget *p) { return new TfrmCG_O_SKQ(p); });
     WindowRegistry::add(QStringLiteral("D1"), [](QWidget *p) { return new TfrmXS_SKQ(p); });
     WindowRegistry::add(QStringLiteral("N69"), [](QWidget *p) { return new TfrmXS_O_FKQ(p); });
+    // Line-detail lists.
+    WindowRegistry::add(QStringLiteral("N36"), [](QWidget *p) { return new TfrmJH_MX(p); });
+    WindowRegistry::add(QStringLiteral("N32"), [](QWidget *p) { return new TfrmXS_MX(p); });
+    WindowRegistry::add(QStringLiteral("N4"), [](QWidget *p) { return new TfrmCG_O_MX(p); });
+    WindowRegistry::add(QStringLiteral("N46"), [](QWidget *p) { return new TfrmXS_O_MX(p); });
+    WindowRegistry::add(QStringLiteral("N50"), [](QWidget *p) { return new TfrmDB_MX(p); });
+    WindowRegistry::add(QStringLiteral("N49"), [](QWidget *p) { return new TfrmBS_MX(p); });
+    WindowRegistry::add(QStringLiteral("N64"), [](QWidget *p) { return new TfrmBY_MX(p); });
 }

@@ -1,40 +1,10 @@
 #include "bills/manage/bill_list_def.h"
+#include "bills/manage/bill_filters.h"
 #include "storage/globals.h"
 
+using namespace BillFilters;
+
 namespace {
-
-QString contains(const QString &column)
-{
-    return column + QStringLiteral(" LIKE ? ESCAPE '\\'");
-}
-
-BillFilter text(const QString &caption, const QString &column)
-{
-    return {caption, BillFilter::Text, QStringLiteral(" AND (%1)").arg(contains(column)), {}};
-}
-
-BillFilter name(const QString &caption, const QString &column)
-{
-    return {caption, BillFilter::Text,
-            QStringLiteral(" AND (%1 or %2)").arg(contains(column + QStringLiteral(".theName")),
-                                                 contains(column + QStringLiteral(".thePY"))),
-            {}};
-}
-
-BillFilter pick(const QString &caption, BillFilter::Input input, const QString &column)
-{
-    return {caption, input, QStringLiteral(" AND (%1=?)").arg(column), {}};
-}
-
-BillFilter dates(const QString &caption, const QString &table)
-{
-    return {caption, BillFilter::Dates, QStringLiteral(" AND (%1.myDate Between ? AND ?)").arg(table), {}};
-}
-
-BillFilter flag(const QString &caption, const QString &condition)
-{
-    return {caption, BillFilter::Flag, QStringLiteral(" AND (%1)").arg(condition), {}};
-}
 
 // The four bills with a trading unit: how one differs from the next.
 struct Trading
@@ -173,7 +143,7 @@ BillListDef stock(const Stock &s)
         d.widths = {{QStringLiteral("仓库名称"), 100}, {QStringLiteral("经手人"), 100}, {QStringLiteral("录入人"), 100},
                     {QStringLiteral("备注"), 350}};
     d.hidden = {QStringLiteral("ID")};
-    d.filters = {{s.dateAlias, BillFilter::Dates, QStringLiteral(" AND (myDate Between ? AND ?)"), {}}};
+    d.filters = {dates(s.dateAlias, QString())};
     if (two) {
         d.filters.append(pick(s.outWare, BillFilter::Ware, QStringLiteral("DName")));
         d.filters.append(pick(s.inWare, BillFilter::Ware, QStringLiteral("WName")));
@@ -290,13 +260,18 @@ QList<BillListDef> build()
 
 namespace BillLists {
 
-const BillListDef &def(BillKind kind)
+const BillListDef &find(const QList<BillListDef> &all, BillKind kind)
 {
-    static const QList<BillListDef> all = build();
     for (const BillListDef &d : all)
         if (d.kind == kind)
             return d;
     return all.first();
+}
+
+const BillListDef &def(BillKind kind)
+{
+    static const QList<BillListDef> all = build();
+    return find(all, kind);
 }
 
 QString wareRestriction(const QString &column)

@@ -68,6 +68,9 @@ namespace BillLists {
 
 const BillListDef &def(BillKind kind);
 
+// The def of `kind` in `all` (the first when absent).
+const BillListDef &find(const QList<BillListDef> &all, BillKind kind);
+
 // The warehouse restriction of the signed-in user (myCKList) on the column `column` and
 // the names it binds: empty when the user sees every warehouse.
 QString wareRestriction(const QString &column = QStringLiteral("WName"));

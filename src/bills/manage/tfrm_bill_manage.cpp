@@ -2,59 +2,36 @@
 #include "bills/entry/tfrm_bill_entry.h"
 #include "bills/manage/bill_deletion.h"
 #include "masterdata/tfrm_units_v.h"
-#include "posting/num_text.h"
 #include "storage/db_error.h"
 #include "storage/sql.h"
-#include "ui/db_com.h"
 #include "ui/message_layer.h"
 #include "ui/result_grid.h"
-#include "ui/search_panel.h"
 
 #include <QAction>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <QSqlQuery>
 
-namespace {
-const QString kNumber = QStringLiteral("单号");
-
-QDateEdit *datePicker(const QDate &date, QWidget *parent)
-{
-    auto *d = new QDateEdit(date, parent);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-} // namespace
-
 TfrmBillManage::TfrmBillManage(BillKind kind, QWidget *parent)
-    : ListWindow(BillLists::def(kind).caption, parent), m_def(BillLists::def(kind))
+    : TfrmBillList(BillLists::def(kind), parent)
 {
-    ResultModel::setNumberFormatter(numText);
-    setFooterCaption(m_def.countCaption);
-    buildFilters();
+    const BillListDef &d = def();
 
     // The list above, the detail grids below it, each part resizable; a payment or receipt
     // bill has none.
-    if (!m_def.lines.isEmpty()) {
+    if (!d.lines.isEmpty()) {
         auto *split = new QSplitter(Qt::Vertical, this);
         layout()->replaceWidget(grid(), split);
         split->addWidget(grid());
         DBGrid2 = new ResultGrid(this);
         DBGrid2->setSortable(false);
-        if (m_def.kind == BillKind::CZ) {
+        if (d.kind == BillKind::CZ) {
             DBGrid3 = new ResultGrid(this);
             DBGrid3->setSortable(false);
             split->addWidget(DBGrid2);
             split->addWidget(DBGrid3);
-        } else if (!m_def.settlement.statement.isEmpty()) {
+        } else if (!d.settlement.statement.isEmpty()) {
             auto *bottom = new QSplitter(Qt::Horizontal, this);
             DBGrid5 = new ResultGrid(this);
             DBGrid5->setSortable(false);
@@ -70,28 +47,17 @@ TfrmBillManage::TfrmBillManage(BillKind kind, QWidget *parent)
             split->setStretchFactor(i, 1);
     }
 
-    // Status line: the count, then the sums.
-    Label1 = footer();
-    auto *status = new QWidget(this);
-    auto *row = new QHBoxLayout(status);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(30);
-    layout()->replaceWidget(footer(), status);
-    row->addWidget(Label1);
-    QLabel **sums[] = {&Label2, &Label3, &Label4};
-    for (qsizetype i = 0; i < m_def.sumCaptions.size() && i < 3; ++i) {
-        *sums[i] = new QLabel(this);
-        row->addWidget(*sums[i]);
-    }
-    row->addStretch(1);
+    Label2 = sumLabels.value(0);
+    Label3 = sumLabels.value(1);
+    Label4 = sumLabels.value(2);
 
     QMenu *menu = popupMenu();
     m_printEnd = menu->addSeparator();
-    if (!m_def.unitCaption.isEmpty()) {
-        m_view = menu->addAction(m_def.unitCaption);
+    if (!d.unitCaption.isEmpty()) {
+        m_view = menu->addAction(d.unitCaption);
         connect(m_view, &QAction::triggered, this, &TfrmBillManage::myView);
     }
-    if (m_def.hasPreStore) {
+    if (d.hasPreStore) {
         m_edit = menu->addAction(QStringLiteral("修改 &M"));
         connect(m_edit, &QAction::triggered, this, &TfrmBillManage::myEdit);
         m_edit->setVisible(false);   // until the window names its entry window
@@ -105,117 +71,6 @@ TfrmBillManage::TfrmBillManage(BillKind kind, QWidget *parent)
     connect(grid(), &QAbstractItemView::clicked, this, &TfrmBillManage::myList);
     resize(1100, 700);
 }
-
-void TfrmBillManage::buildFilters()
-{
-    SearchPanel *s = search();
-    const auto fill = [this](void (*filler)(QComboBox *)) {
-        return [this, filler](QComboBox *c) {
-            try {
-                filler(c);
-            } catch (const DbError &e) {
-                showError(e.text());
-            }
-        };
-    };
-    for (const BillFilter &f : m_def.filters) {
-        QWidget *input = nullptr;
-        QCheckBox *box = nullptr;
-        switch (f.input) {
-        case BillFilter::Dates: {
-            auto *pair = new QWidget(this);
-            auto *h = new QHBoxLayout(pair);
-            h->setContentsMargins(0, 0, 0, 0);
-            const QDateTime now = QDateTime::currentDateTime();
-            DateTimePicker1 = datePicker(now.addMonths(-1).date(), pair);
-            DateTimePicker2 = datePicker(now.date(), pair);
-            h->addWidget(DateTimePicker1);
-            h->addWidget(new QLabel(QStringLiteral("至："), pair));
-            h->addWidget(DateTimePicker2);
-            QDateEdit *from = DateTimePicker1, *to = DateTimePicker2;
-            box = s->addCustom(f.caption, pair, f.fragment, [from, to] {
-                return QVariantList{from->date().toString(QStringLiteral("yyyy-MM-dd")),
-                                    to->date().toString(QStringLiteral("yyyy-MM-dd"))};
-            });
-            box->setChecked(f.ticked);
-            for (QDateEdit *d : {from, to})
-                connect(d, &QDateEdit::dateChanged, box, [box] { box->setChecked(true); });
-            input = pair;
-            break;
-        }
-        case BillFilter::Text:
-            input = s->addText(f.caption, f.fragment, SearchPanel::Contains);
-            break;
-        case BillFilter::Ware:
-            input = s->addCombo(f.caption, f.fragment, fill(&DBComWare));
-            break;
-        case BillFilter::Staff:
-            input = s->addCombo(f.caption, f.fragment, fill(&DBComStaff));
-            break;
-        case BillFilter::User:
-            input = s->addCombo(f.caption, f.fragment, fill(&DBComUser));
-            break;
-        case BillFilter::Account:
-            input = s->addCombo(f.caption, f.fragment, fill(&DBComAccount));
-            break;
-        case BillFilter::Flag:
-        case BillFilter::Deleted:
-            box = s->addFlag(f.caption, f.fragment, f.otherwise);
-            break;
-        }
-        if (!box)
-            box = s->checkFor(input);
-        m_boxes.append({f.caption, box});
-        if (input)
-            m_inputs.append({f.caption, input});
-    }
-}
-
-QCheckBox *TfrmBillManage::filterBox(const QString &caption) const
-{
-    for (const auto &b : m_boxes)
-        if (b.first == caption)
-            return b.second;
-    return nullptr;
-}
-
-QWidget *TfrmBillManage::filterInput(const QString &caption) const
-{
-    for (const auto &i : m_inputs)
-        if (i.first == caption)
-            return i.second;
-    return nullptr;
-}
-
-QString TfrmBillManage::statement(const QString &where) const { return BillLists::listStatement(m_def, where); }
-
-QVariantList TfrmBillManage::fixedValues() const
-{
-    return m_def.wareRestricted ? BillLists::wareValues() : QVariantList();
-}
-
-void TfrmBillManage::arrangeColumns()
-{
-    for (const auto &w : m_def.widths)
-        grid()->setColumnWidthOf(w.first, w.second);
-    for (const QString &h : m_def.hidden)
-        grid()->setColumnHiddenOf(h);
-    grid()->setSortable(m_def.sortable);
-}
-
-void TfrmBillManage::showTotals()
-{
-    QSqlQuery q = Sql::exec(BillLists::totalsStatement(m_def, Lab_where), fixedValues() + Lab_whereValues);
-    q.next();
-    Label1->setText(m_def.countCaption + QString::number(q.value(0).toLongLong()));
-    const QList<QLabel *> sums = {Label2, Label3, Label4};
-    for (int i = 0; i < m_def.sumCaptions.size() && i < sums.size(); ++i) {
-        const QVariant v = q.value(i + 1);
-        sums[i]->setText(m_def.sumCaptions.at(i) + (v.isNull() ? QString() : numText(v.toDouble())));
-    }
-}
-
-QString TfrmBillManage::currentNumber() const { return grid()->currentText(kNumber); }
 
 void TfrmBillManage::loadDetail(ResultGrid *g, const BillGridDef &d, const QString &num)
 {
@@ -233,11 +88,11 @@ void TfrmBillManage::myList()
         return;
     const QString num = currentNumber();
     try {
-        loadDetail(DBGrid2, m_def.lines.at(0), num);
+        loadDetail(DBGrid2, def().lines.at(0), num);
         if (DBGrid3)
-            loadDetail(DBGrid3, m_def.lines.at(1), num);
+            loadDetail(DBGrid3, def().lines.at(1), num);
         if (DBGrid5)
-            loadDetail(DBGrid5, m_def.settlement, num);
+            loadDetail(DBGrid5, def().settlement, num);
     } catch (const DbError &e) {
         showError(e.text());
     }
@@ -310,7 +165,7 @@ void TfrmBillManage::myDelete()
     if (!Msg::question(this, BillDeletion::question(), BillDeletion::caption(), true))
         return;
     try {
-        BillDeletion::remove(m_def.kind, num);
+        BillDeletion::remove(def().kind, num);
     } catch (const DbError &e) {
         showError(e.text());
     }

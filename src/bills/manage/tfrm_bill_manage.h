@@ -4,42 +4,25 @@
 // bill below it, and the pop-up menu: print items, the unit view, extra items (settlement),
 // re-opening a pre-stored bill, and deletion with reversal. TfrmJH_M, TfrmXS_M, ... are
 // this window with their own print items (tfrm_bill_m.h).
-#include "bills/manage/bill_list_def.h"
-#include "ui/list_window.h"
+#include "bills/manage/tfrm_bill_list.h"
 
 #include <functional>
 
 class QAction;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLineEdit;
 class TfrmBillEntry;
 
-class TfrmBillManage : public ListWindow
+class TfrmBillManage : public TfrmBillList
 {
     Q_OBJECT
 public:
     TfrmBillManage(BillKind kind, QWidget *parent = nullptr);
 
-    const BillListDef &def() const { return m_def; }
-
     ResultGrid *DBGrid2 = nullptr;   // lines of the current goods bill (incoming lines of an assembly)
     ResultGrid *DBGrid3 = nullptr;   // outgoing lines of an assembly bill; nullptr otherwise
     ResultGrid *DBGrid5 = nullptr;   // settlement rows; nullptr for the stock bills
-    QLabel *Label1 = nullptr;        // count
-    QLabel *Label2 = nullptr;        // sums (trading bills only)
+    QLabel *Label2 = nullptr;        // the sums (trading, payment and receipt bills)
     QLabel *Label3 = nullptr;
     QLabel *Label4 = nullptr;
-    QDateEdit *DateTimePicker1 = nullptr;
-    QDateEdit *DateTimePicker2 = nullptr;
-
-    // The filter box and input captioned `caption` (as in the def); nullptr when absent.
-    QCheckBox *filterBox(const QString &caption) const;
-    QWidget *filterInput(const QString &caption) const;
-
-    // "单号" of the current row; empty when the list is empty.
-    QString currentNumber() const;
 
     // Pop-up items. Print items come first, in the order added; extra items (settling the
     // open amount) go after the unit view, before "修改 &M" and "删除 &D".
@@ -61,19 +44,9 @@ public slots:
     void myEdit();      // "修改 &M"
     void myDelete();    // "删除 &D"
 
-protected:
-    QString statement(const QString &where) const override;
-    QVariantList fixedValues() const override;
-    void arrangeColumns() override;
-    void showTotals() override;
-
 private:
-    void buildFilters();
     void loadDetail(ResultGrid *grid, const BillGridDef &d, const QString &num);
 
-    const BillListDef &m_def;
-    QList<QPair<QString, QWidget *>> m_inputs;
-    QList<QPair<QString, QCheckBox *>> m_boxes;
     QAction *m_printEnd = nullptr;    // separator after the print items
     QAction *m_extraEnd = nullptr;    // extra items go before this
     QAction *m_view = nullptr;
