@@ -1,6 +1,8 @@
 // The line-detail lists: lines of live bills newest first with their sums, the contact box,
 // the sales cost and profit, the cost correction, the statistics sheet (grouped build
-// against the cell-by-cell reference), and what differs between the seven lists.
+// against the cell-by-cell reference, the workbook read back with openpyxl, a range wider
+// than a sheet refused), "Excel" with and without cost, and what differs between the
+// seven lists.
 #include "bill_fixture.h"
 #include "bills/entry/purchase_receipt_service.h"
 #include "bills/entry/sales_issue_service.h"
@@ -8,10 +10,18 @@
 #include "bills/manage/sales_statistics.h"
 #include "bills/manage/tfrm_bill_mx.h"
 #include "bills/manage/tfrm_cb_xs.h"
+#include "spreadsheet/read_back.h"
+#include "storage/transaction_guard.h"
 #include "support/test_db.h"
+#include "ui/grid_export.h"
 #include "ui/result_grid.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QMenu>
+#include <QTemporaryDir>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -100,6 +110,36 @@ QStringList labels(const TfrmBillList &w)
     return out;
 }
 
+// A cell of a sheet read back (1-based row and column).
+QJsonObject cell(const QJsonObject &sheet, int row, int column)
+{
+    return sheet[QStringLiteral("cells")].toArray().at(row - 1).toArray().at(column - 1).toObject();
+}
+
+QStringList rowText(const QJsonObject &sheet, int row)
+{
+    QStringList out;
+    for (const QJsonValue &c : sheet[QStringLiteral("cells")].toArray().at(row - 1).toArray())
+        out.append(c.toObject()[QStringLiteral("v")].toVariant().toString());
+    return out;
+}
+
+// Workbooks go to a temporary folder and are "opened" by recording their name.
+struct SheetFolder
+{
+    QTemporaryDir dir;
+    QString opened;
+    SheetFolder()
+    {
+        GridExport::setFolder(dir.path());
+        GridExport::setOpener([this](const QString &f) {
+            opened = f;
+            return true;
+        });
+    }
+    ~SheetFolder() { GridExport::setOpener({}); }
+};
+
 QStringList visibleColumns(const ResultGrid *g)
 {
     QStringList out;
@@ -123,6 +163,9 @@ private slots:
     void costRefusals_data();
     void costRefusals();
     void statisticsBothWays();
+    void statisticsWorkbook();
+    void statisticsWiderThanASheet();
+    void excelOfTheSalesLines();
     void sevenLists_data();
     void sevenLists();
 };
@@ -298,6 +341,124 @@ void TestBillLines::statisticsBothWays()
         QCOMPARE(a.rows, b.rows);
     }
     QCOMPARE(SalesStatistics::build(apples).goodsColumns, 1);
+}
+
+void TestBillLines::statisticsWorkbook()
+{
+    Scene s;
+    myShopName = "禾岚小店";
+    Scene::save(true, s.c1, W1, {Scene::line(s.apple, 3, 4), Scene::line(s.pear, 5, 2)}, false, "10");
+    Scene::save(true, s.c2, W2, {Scene::line(s.plum, 12, 2)});
+    SheetFolder out;
+    TfrmXS_MX w;
+    open(w);
+    const QList<QAction *> items = w.popupMenu()->actions();
+    QCOMPARE(items.at(0), w.statAction());
+    QVERIFY(items.at(1)->isSeparator());
+    QCOMPARE(items.at(2), w.costAction());
+    QCOMPARE(w.statAction()->text(), QStringLiteral("统计 &T"));
+
+    const QString file = w.myStat();
+    QCOMPARE(file, out.opened);
+    QVERIFY(QFileInfo(file).fileName().startsWith("禾岚小店销售出库统计表 "));
+    const QJsonObject sheet = readBack(file);
+    QCOMPARE(rowText(sheet, 1), (QStringList{"序号", "客户名称", "联系人", "联系电话", "地址", "苹果", "李子", "梨",
+                                             "合计数量", "合计金额", "收款金额", "应收金额", "仓库名称", "经手人"}));
+    QCOMPARE(rowText(sheet, 2), (QStringList{"1", "丙客户", "李四", "13800001111", "北京路1号", "0", "2", "0", "2",
+                                             "24", "0", "24", "二号仓库", "掌柜"}));
+    QCOMPARE(rowText(sheet, 3), (QStringList{"2", "乙客户", "张三", "13800001111", "北京路1号", "4", "0", "2", "6",
+                                             "22", "10", "12", "商品仓库", "掌柜"}));
+    QCOMPARE(sheet["cells"].toArray().size(), 3);
+    QCOMPARE(cell(sheet, 2, 6)["t"].toString(), QString("n"));   // an unsold goods item is the number 0
+    QCOMPARE(cell(sheet, 2, 4)["t"].toString(), QString("s"));   // a phone number stays text
+    // Framed in 9-point type from A1 to the last row as far as K + G (N for three goods).
+    for (int r = 1; r <= 3; ++r)
+        for (int c = 1; c <= 14; ++c) {
+            QVERIFY2(cell(sheet, r, c)["border"].toBool(), qPrintable(QString("%1,%2").arg(r).arg(c)));
+            QCOMPARE(cell(sheet, r, c)["size"].toDouble(), 9.0);
+        }
+    const double widths[5] = {4, 16, 12, 12, 16};
+    for (int c = 0; c < 5; ++c)
+        QVERIFY(qAbs(sheet["widths"][QString(QChar('A' + c))]["width"].toDouble() - widths[c]) < 1);
+}
+
+void TestBillLines::statisticsWiderThanASheet()
+{
+    // One more goods item sold than a sheet has room for beside the eleven other columns:
+    // refused with the reason, no file, before any row is made.
+    Scene s;
+    const int goods = SalesStatistics::kSheetColumns - 11 + 1;
+    {
+        TransactionGuard guard;
+        Sql::exec("insert into UXS(theDate,theNum,myDate,UID,theDel,WName,UName,IName,Remark,theSJ,theYS) "
+                  "values('2024-03-15','XS-1','2024-03-15',?,'否',?,'掌柜','u','',0,0)",
+                  {s.c1, W1});
+        for (int i = 0; i < goods; ++i) {
+            const qint64 id = addGoods(QStringLiteral("G%1").arg(i), QStringLiteral("品%1").arg(i), 1, 1);
+            Sql::exec("insert into UXS_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH,theJJ,theZK) "
+                      "values('XS-1',?,1,1,1,'',?,0,100)",
+                      {id, i + 1});
+        }
+        guard.commit();
+    }
+    SheetFolder out;
+    Msg::answerWith(QMessageBox::Ok);
+    Msg::clearHistory();
+    TfrmXS_MX w;
+    open(w);
+    QCOMPARE(w.myStat(), QString());
+    QCOMPARE(Msg::lastText(), QStringLiteral("统计表需要 16385 列（其中商品 16374 列），超过了一张工作表最多的 16384 列，"
+                                             "无法统计。请缩小日期范围或加上查询条件后再统计。"));
+    QVERIFY(QDir(out.dir.path()).isEmpty());
+    QVERIFY(out.opened.isEmpty());
+    QCOMPARE(SalesStatistics::build({}).refusal, Msg::lastText());
+
+    // One goods item fewer fits.
+    Sql::exec("delete from UXS_List where theBH=1");
+    QVERIFY(SalesStatistics::build({}).refusal.isEmpty());
+}
+
+void TestBillLines::excelOfTheSalesLines()
+{
+    // Every line list exports under its own name; the sales lines with cost and profit,
+    // left empty for a user whose cost is hidden.
+    Scene s;
+    myShopName = "禾岚小店";
+    Scene::save(true, s.c1, W1, {Scene::line(s.apple, 8, 10)});
+    Sql::exec("update UXS_List set theJJ=5");
+    SheetFolder out;
+    const QList<QPair<TfrmBillLines *, QString>> lists = {
+        {new TfrmJH_MX, "采购入库明细表"}, {new TfrmCG_O_MX, "采购退货明细表"}, {new TfrmXS_O_MX, "销售退货明细表"},
+        {new TfrmDB_MX, "商品调拨明细表"}, {new TfrmBS_MX, "商品报损明细表"},   {new TfrmBY_MX, "商品报溢明细表"}};
+    for (const auto &l : lists) {
+        std::unique_ptr<TfrmBillLines> w(l.first);
+        QVERIFY(!w->excelButton()->isEnabled());
+        open(*w);
+        w->excelAction()->trigger();
+        QCOMPARE(readBack(out.opened)["cells"].toArray().at(0).toArray().at(0).toObject()["v"].toString(),
+                 "禾岚小店" + l.second);
+    }
+
+    TfrmXS_MX w;
+    open(w);
+    QCOMPARE(w.popupMenu()->actions().last(), w.excelAction());
+    for (const char *hidden : {"", "是"}) {
+        myY = QString::fromUtf8(hidden);
+        w.excelButton()->click();
+        const QJsonObject sheet = readBack(out.opened);
+        QCOMPARE(rowText(sheet, 1).at(0), QStringLiteral("禾岚小店销售出库明细表"));
+        // 数量 N, 金额 O, 成本 P, 利润 Q on the line and on the totals row.
+        for (int r : {3, 4}) {
+            QCOMPARE(cell(sheet, r, 15)["v"].toDouble(), 80.0);
+            QCOMPARE(cell(sheet, r, 16)["t"].toString(), myY.isEmpty() ? QString("n") : QString());
+            QCOMPARE(cell(sheet, r, 17)["t"].toString(), myY.isEmpty() ? QString("n") : QString());
+            if (myY.isEmpty()) {
+                QCOMPARE(cell(sheet, r, 16)["v"].toDouble(), 50.0);
+                QCOMPARE(cell(sheet, r, 17)["v"].toDouble(), 30.0);
+            }
+        }
+    }
+    myY.clear();
 }
 
 void TestBillLines::sevenLists_data()
