@@ -3,12 +3,20 @@
 // cost, money row, balance, fund-flow row) in one bare transaction, with every value worked
 // out beforehand, so that the ratio is what the save's reads, checks and computations add.
 // The same writes statement by statement in autocommit are shown for information.
+// The saves of the other goods bills (purchase and sales returns, transfers, losses,
+// surpluses, assemblies: 99 lines each, an assembly 99 out and 99 in) are measured on the
+// same shop against the same goal, and against their own limit: the writes of the very same
+// save, recorded from SQLite's statement trace while it runs in a transaction that is then
+// rolled back, played again with their values in one bare transaction.
 //
 //   build-bench/bin/bench_bill_entry          (see bench/README.md for the shop)
 #include "bench_data.h"
+#include "bills/entry/assembly_service.h"
 #include "bills/entry/entry_save_support.h"
 #include "bills/entry/purchase_receipt_service.h"
+#include "bills/entry/return_bill_service.h"
 #include "bills/entry/sales_issue_service.h"
+#include "bills/entry/stock_bill_service.h"
 #include "posting/costing.h"
 #include "posting/num_text.h"
 #include "posting/tfrm_dm.h"
@@ -19,6 +27,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <sqlite3.h>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -28,6 +39,7 @@ namespace {
 
 constexpr int kLines = 99;
 const QString kWare = QStringLiteral("商品仓库");
+QString g_otherWare;              // where transfers and assemblies put their goods
 
 struct Goods { qint64 id; QString code, name, purchase; };
 std::vector<Goods> g_stocked;     // goods with plenty in stock in kWare: sales lines
@@ -50,17 +62,19 @@ void loadChoices()
     g_stocked = goods(QStringLiteral("SELECT s.ID, s.theNum, s.theName, s.theJH FROM SShop s JOIN UKC k ON k.SID = s.ID"
                                      " WHERE k.WName = ? AND k.theCount >= 30 ORDER BY s.ID"),
                       {kWare});
+    g_otherWare = Sql::scalar(QStringLiteral("SELECT theName FROM SWare WHERE theName <> ? ORDER BY ID"), {kWare}).toString();
     QSqlQuery q = Sql::exec(QStringLiteral("SELECT ID, theType FROM SUnits WHERE theName <> '零售客户' ORDER BY ID"));
     while (q.next())
         (q.value(1).toString() == QStringLiteral("客户") ? g_customers : g_suppliers).push_back(q.value(0).toLongLong());
 }
 
-// A posted bill of 99 different goods, half paid.
-EntryBill bill(bool sales)
+// A posted bill of 99 different goods, half paid. `goodsOut`: the goods leave kWare (sales
+// issue, purchase return): goods in stock, small quantities. `customer`: the unit is a customer.
+EntryBill bill(bool sales, bool goodsOut, bool customer)
 {
     const int k = g_bill++;
-    const std::vector<Goods> &pool = sales ? g_stocked : g_goods;
-    const std::vector<qint64> &units = sales ? g_customers : g_suppliers;
+    const std::vector<Goods> &pool = goodsOut ? g_stocked : g_goods;
+    const std::vector<qint64> &units = customer ? g_customers : g_suppliers;
     EntryBill b;
     b.unitId = units[size_t(k) % units.size()];
     b.unitName = Sql::scalar(QStringLiteral("SELECT theName FROM SUnits WHERE ID = ?"), {b.unitId}).toString();
@@ -78,7 +92,7 @@ EntryBill bill(bool sales)
         l.code = g.code;
         l.name = g.name;
         const double price = 2.5 + j % 11;
-        const double quantity = sales ? 1 + j % 2 : 10 + j % 7;
+        const double quantity = goodsOut ? 1 + j % 2 : 10 + j % 7;
         l.price = numText(price);
         l.quantity = numText(quantity);
         if (sales) {
@@ -91,6 +105,115 @@ EntryBill bill(bool sales)
     }
     b.paid = numText(std::floor(total / 2));
     return b;
+}
+
+EntryBill bill(bool sales)
+{
+    return bill(sales, sales, sales);
+}
+
+// The other bills of the entry windows.
+enum class Other { PurchaseReturn, SalesReturn, Transfer, Loss, Surplus, Assembly };
+
+const std::map<Other, std::string> kOtherNames = {
+    {Other::PurchaseReturn, "purchase return"}, {Other::SalesReturn, "sales return"}, {Other::Transfer, "transfer"},
+    {Other::Loss, "loss"}, {Other::Surplus, "surplus"}, {Other::Assembly, "assembly"}};
+
+StockBill stockBill(Other kind)
+{
+    const EntryBill out = bill(false, kind != Other::Surplus, false);
+    StockBill s;
+    s.ware = kWare;
+    s.wareIn = g_otherWare;
+    s.handler = myJSR;
+    s.remark = out.remark;
+    s.billDate = out.billDate;
+    s.lines = out.lines;
+    if (kind == Other::Assembly)
+        s.linesIn = bill(false, false, false).lines;
+    return s;
+}
+
+// The statements a save writes, as SQLite runs them with their values in place (read-only
+// statements, transaction control and the statements of triggers left out).
+class WriteRecorder
+{
+public:
+    explicit WriteRecorder(std::vector<QString> *out) : m_out(out)
+    {
+        sqlite3_trace_v2(connection(), SQLITE_TRACE_STMT, &WriteRecorder::trace, this);
+    }
+    ~WriteRecorder() { sqlite3_trace_v2(connection(), 0, nullptr, nullptr); }
+
+private:
+    static sqlite3 *connection()
+    {
+        const QVariant h = QSqlDatabase::database().driver()->handle();
+        return *static_cast<sqlite3 *const *>(h.constData());
+    }
+    static int trace(unsigned, void *self, void *stmt, void *text)
+    {
+        auto *s = static_cast<sqlite3_stmt *>(stmt);
+        if (sqlite3_stmt_readonly(s) || QByteArray(static_cast<const char *>(text)).startsWith("--"))
+            return 0;
+        char *sql = sqlite3_expanded_sql(s);
+        static_cast<WriteRecorder *>(self)->m_out->push_back(QString::fromUtf8(sql));
+        sqlite3_free(sql);
+        return 0;
+    }
+    std::vector<QString> *m_out;
+};
+
+// `bare`: the limit, the recorded writes of the save played in one transaction.
+void runOther(benchmark::State &state, const std::string &name, Other kind, bool bare)
+{
+    EntryBill b;
+    StockBill s;
+    EntryCheck refusal;
+    std::vector<QString> writes;
+    const bool unit = kind == Other::PurchaseReturn || kind == Other::SalesReturn;
+    const auto save = [&] {
+        QString num;
+        switch (kind) {
+        case Other::PurchaseReturn: num = ReturnBillService::save(ReturnBillService::Kind::Purchase, b, &refusal); break;
+        case Other::SalesReturn: num = ReturnBillService::save(ReturnBillService::Kind::Sales, b, &refusal); break;
+        case Other::Transfer: num = StockBillService::save(StockBillService::Kind::Transfer, s, &refusal); break;
+        case Other::Loss: num = StockBillService::save(StockBillService::Kind::Loss, s, &refusal); break;
+        case Other::Surplus: num = StockBillService::save(StockBillService::Kind::Surplus, s, &refusal); break;
+        case Other::Assembly: num = AssemblyService::save(s, &refusal); break;
+        }
+        return num.isEmpty() ? refusal.message : QString();
+    };
+    QString recordFailure;
+    const BenchData::Mean ms = BenchData::timeSteps(
+        state, kLines,
+        [&] {
+            if (unit)
+                b = bill(false, kind == Other::PurchaseReturn, kind == Other::SalesReturn);
+            else
+                s = stockBill(kind);
+            if (bare) {
+                writes.clear();
+                TransactionGuard undone;    // joined by the save's own; never committed
+                WriteRecorder recorder(&writes);
+                recordFailure = save();
+            }
+        },
+        [&] {
+            if (!bare)
+                return save();
+            if (!recordFailure.isEmpty())
+                return recordFailure;
+            TransactionGuard guard;
+            for (const QString &w : writes)
+                Sql::exec(w);
+            guard.commit();
+            return QString();
+        });
+    if (bare)
+        state.counters["writes"] = double(writes.size());   // statements in the limit
+    if (state.iterations() > 0)
+        g_ms[name] = ms;
 }
 
 // The writes a save of the bill leaves, values worked out now (from the stock as it is).
@@ -215,6 +338,14 @@ int main(int argc, char **argv)
         add(kind + "/same writes, one bare transaction", sales, Path::Bare);
     }
     add("purchase receipt/same writes, autocommit", false, Path::Autocommit);
+    for (const auto &[kind, kindName] : kOtherNames)
+        for (bool bare : {false, true}) {
+            const std::string name = kindName + (bare ? "/same writes, one bare transaction" : "/save");
+            benchmark::RegisterBenchmark(name.c_str(), [name, kind, bare](benchmark::State &s) { runOther(s, name, kind, bare); })
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->MinTime(2.0);
+        }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -228,5 +359,8 @@ int main(int argc, char **argv)
     BenchData::printRow(QStringLiteral("purchase receipt writes, autocommit (info)"),
                         g_ms["purchase receipt/same writes, autocommit"], QStringLiteral("bare transaction"),
                         g_ms["purchase receipt/same writes, one bare transaction"], 0);
+    for (const auto &[kind, kindName] : kOtherNames)
+        BenchData::printRow(QString::fromStdString(kindName) + QStringLiteral(" save"), g_ms[kindName + "/save"],
+                            QStringLiteral("bare transaction"), g_ms[kindName + "/same writes, one bare transaction"], 20);
     return 0;
 }
