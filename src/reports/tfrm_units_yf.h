@@ -6,5 +6,8 @@ class TfrmUnits_YF : public TfrmUnitsBalance
 {
     Q_OBJECT
 public:
-    explicit TfrmUnits_YF(QWidget *parent = nullptr) : TfrmUnitsBalance(UnitsBalance::Payable, parent) {}
+    explicit TfrmUnits_YF(QWidget *parent = nullptr) : TfrmUnitsBalance(UnitsBalance::Payable, parent)
+    {
+        setExport(QStringLiteral("TfrmUnits_YF"));
+    }
 };

@@ -6,5 +6,8 @@ class TfrmUnits_YS : public TfrmUnitsBalance
 {
     Q_OBJECT
 public:
-    explicit TfrmUnits_YS(QWidget *parent = nullptr) : TfrmUnitsBalance(UnitsBalance::Receivable, parent) {}
+    explicit TfrmUnits_YS(QWidget *parent = nullptr) : TfrmUnitsBalance(UnitsBalance::Receivable, parent)
+    {
+        setExport(QStringLiteral("TfrmUnits_YS"));
+    }
 };

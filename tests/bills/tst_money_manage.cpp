@@ -99,7 +99,7 @@ private slots:
                               "经手人", "录入人", "备注", "UID", payment ? "FKID" : "SKID"}));
         QVERIFY(w->grid()->isColumnHiddenOf(payment ? QStringLiteral("FKID") : QStringLiteral("SKID")));
         QCOMPARE(menuTexts(w->popupMenu()),
-                 (QStringList{payment ? "打印付款单 &P" : "打印收款单 &P", "-", "删除 &D"}));
+                 (QStringList{payment ? "打印付款单 &P" : "打印收款单 &P", "-", "删除 &D", "-", "Excel &E"}));
     }
 
     // The unit filter matches the name or the pinyin initials; nothing found leaves the

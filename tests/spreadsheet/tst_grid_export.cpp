@@ -1,8 +1,15 @@
 // Export of lists to .xlsx, read back with openpyxl: the goods list driven through its
 // window (sorted order, text codes, rights), and the layouts every other list uses
 // (totals, hidden contact columns, hidden cost, the balance row, the goods card).
+#include "bills/entry/tfrm_cg_o_skq.h"
+#include "bills/entry/tfrm_jh_fkq.h"
+#include "bills/entry/tfrm_xs_o_fkq.h"
+#include "bills/entry/tfrm_xs_skq.h"
+#include "bills/manage/tfrm_bill_m.h"
 #include "masterdata/tfrm_shop_m.h"
 #include "masterdata/tfrm_units_m.h"
+#include "reports/tfrm_units_yf.h"
+#include "reports/tfrm_units_ys.h"
 #include "read_back.h"
 #include "spreadsheet/export_params.h"
 #include "spreadsheet/sheet_export.h"
@@ -69,12 +76,15 @@ private slots:
         m_opens = true;
         Msg::answerWith(QMessageBox::Ok);
         Msg::clearHistory();
+        myE = "是";
     }
 
     void everyWindowHasItsColumns_data();
     void everyWindowHasItsColumns();
     void goodsListInSortedOrder();
     void rightsAndButtonState();
+    void settlementAndBalanceLists_data();
+    void settlementAndBalanceLists();
     void unopenedFileNamesItsPath();
     void unwritableFolderShowsMessage();
     void emptyReceiptListHasTotalsRow();
@@ -210,6 +220,54 @@ void TestGridExport::rightsAndButtonState()
     myE = "是";
     w.excelAction()->trigger();
     QVERIFY(QFileInfo::exists(m_opened));
+}
+
+// The settlement queries, receivables and payables, and the payment and receipt bill
+// lists: "Excel" after the first search, the export right obeyed (the receipt list too),
+// and the sheet's columns drawn from fields the window's list really has.
+void TestGridExport::settlementAndBalanceLists_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("right");
+    for (const char *w : {"TfrmJH_FKQ", "TfrmCG_O_SKQ", "TfrmXS_SKQ", "TfrmXS_O_FKQ", "TfrmUnits_YS", "TfrmUnits_YF",
+                          "TfrmFK_M1", "TfrmSK_M1"})
+        for (bool right : {true, false})
+            QTest::addRow("%s %s", w, right ? "allowed" : "refused") << QString(w) << right;
+}
+
+void TestGridExport::settlementAndBalanceLists()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, right);
+    TestDb db;
+    myShopName = "禾岚小店";
+    const QMap<QString, std::function<ListWindow *()>> make = {
+        {"TfrmJH_FKQ", [] { return new TfrmJH_FKQ; }},     {"TfrmCG_O_SKQ", [] { return new TfrmCG_O_SKQ; }},
+        {"TfrmXS_SKQ", [] { return new TfrmXS_SKQ; }},     {"TfrmXS_O_FKQ", [] { return new TfrmXS_O_FKQ; }},
+        {"TfrmUnits_YS", [] { return new TfrmUnits_YS; }}, {"TfrmUnits_YF", [] { return new TfrmUnits_YF; }},
+        {"TfrmFK_M1", [] { return new TfrmFK_M1; }},       {"TfrmSK_M1", [] { return new TfrmSK_M1; }}};
+    std::unique_ptr<ListWindow> w(make.value(window)());
+    QVERIFY(w->excelButton());
+    QVERIFY(!w->excelButton()->isEnabled());
+    w->query();
+    QVERIFY(w->excelButton()->isEnabled());
+    QCOMPARE(w->popupMenu()->actions().last(), w->excelAction());
+
+    const ExportParams *p = ExportParams::find(window);
+    for (const ExportColumn &c : p->columns)
+        QVERIFY2(w->grid()->result()->fields().contains(c.field), qPrintable(c.field));
+
+    myE = right ? "是" : "否";
+    w->excelButton()->click();
+    if (!right) {
+        QVERIFY(m_opened.isEmpty());
+        QVERIFY(QDir(m_out->path()).isEmpty());
+        return;
+    }
+    const QJsonObject s = readBack(m_opened);
+    QCOMPARE(textAt(s, 1, 1), "禾岚小店" + p->suffix);
+    for (int c = 0; c < p->columns.size(); ++c)
+        QCOMPARE(textAt(s, 2, c + 2), p->columns.at(c).caption);
 }
 
 void TestGridExport::unopenedFileNamesItsPath()

@@ -6,5 +6,8 @@ class TfrmCG_O_SKQ : public TfrmSettleQuery
 {
     Q_OBJECT
 public:
-    explicit TfrmCG_O_SKQ(QWidget *parent = nullptr) : TfrmSettleQuery(SettlementService::PurchaseReturnReceipt, parent) {}
+    explicit TfrmCG_O_SKQ(QWidget *parent = nullptr) : TfrmSettleQuery(SettlementService::PurchaseReturnReceipt, parent)
+    {
+        setExport(QStringLiteral("TfrmCG_O_SKQ"));
+    }
 };

@@ -6,5 +6,8 @@ class TfrmJH_FKQ : public TfrmSettleQuery
 {
     Q_OBJECT
 public:
-    explicit TfrmJH_FKQ(QWidget *parent = nullptr) : TfrmSettleQuery(SettlementService::PurchasePayment, parent) {}
+    explicit TfrmJH_FKQ(QWidget *parent = nullptr) : TfrmSettleQuery(SettlementService::PurchasePayment, parent)
+    {
+        setExport(QStringLiteral("TfrmJH_FKQ"));
+    }
 };

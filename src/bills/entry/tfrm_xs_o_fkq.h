@@ -6,5 +6,8 @@ class TfrmXS_O_FKQ : public TfrmSettleQuery
 {
     Q_OBJECT
 public:
-    explicit TfrmXS_O_FKQ(QWidget *parent = nullptr) : TfrmSettleQuery(SettlementService::SalesReturnPayment, parent) {}
+    explicit TfrmXS_O_FKQ(QWidget *parent = nullptr) : TfrmSettleQuery(SettlementService::SalesReturnPayment, parent)
+    {
+        setExport(QStringLiteral("TfrmXS_O_FKQ"));
+    }
 };

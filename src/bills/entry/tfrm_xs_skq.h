@@ -6,5 +6,8 @@ class TfrmXS_SKQ : public TfrmSettleQuery
 {
     Q_OBJECT
 public:
-    explicit TfrmXS_SKQ(QWidget *parent = nullptr) : TfrmSettleQuery(SettlementService::SalesReceipt, parent) {}
+    explicit TfrmXS_SKQ(QWidget *parent = nullptr) : TfrmSettleQuery(SettlementService::SalesReceipt, parent)
+    {
+        setExport(QStringLiteral("TfrmXS_SKQ"));
+    }
 };

@@ -106,10 +106,12 @@ TfrmCZ_M::TfrmCZ_M(QWidget *parent) : TfrmBillManage(BillKind::CZ, parent)
 
 TfrmFK_M1::TfrmFK_M1(QWidget *parent) : TfrmBillManage(BillKind::FK, parent)
 {
+    setExport(QStringLiteral("TfrmFK_M1"));
     printItem(this, QStringLiteral("打印付款单 &P"), &TfrmDMPrint::PrintIn_FK);
 }
 
 TfrmSK_M1::TfrmSK_M1(QWidget *parent) : TfrmBillManage(BillKind::SK, parent)
 {
+    setExport(QStringLiteral("TfrmSK_M1"));
     printItem(this, QStringLiteral("打印收款单 &P"), &TfrmDMPrint::PrintOut_SK);
 }
