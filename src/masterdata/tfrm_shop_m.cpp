@@ -4,6 +4,7 @@
 #include "masterdata/picture_store.h"
 #include "masterdata/register_service.h"
 #include "masterdata/tfrm_pic_list.h"
+#include "masterdata/tfrm_goods_filters.h"
 #include "masterdata/tfrm_pic_m.h"
 #include "masterdata/tfrm_shop_in.h"
 #include "masterdata/tfrm_shop_py.h"
@@ -13,7 +14,6 @@
 #include "storage/globals.h"
 #include "ui/db_com.h"
 #include "ui/goods_ledger_hook.h"
-#include "ui/like_pattern.h"
 #include "ui/message_layer.h"
 #include "ui/result_grid.h"
 #include "ui/search_panel.h"
@@ -26,11 +26,6 @@
 #include <QPushButton>
 
 namespace {
-QString contains(const QString &column)
-{
-    return QStringLiteral(" AND (%1)").arg(LikePattern::contains(column));
-}
-
 template <class Dialog> void runModal(Dialog *dlg)
 {
     if (!dlg)
@@ -45,26 +40,14 @@ TfrmShop_M::TfrmShop_M(QWidget *parent) : ListWindow(QStringLiteral("商品管�
     ResultModel::setNumberFormatter(numText);
     setFooterCaption(QStringLiteral("商品数量："));
     SearchPanel *s = search();
-    m_code = s->addText(QStringLiteral("商品编码"), contains(QStringLiteral("theNum")), SearchPanel::Contains,
-                        GoodsService::CodeMax);
-    m_category = s->addCombo(QStringLiteral("商品分类"), QStringLiteral(" AND (theType=?)"), [this](QComboBox *c) {
-        try {
-            DBComSType(c);
-        } catch (const DbError &e) {
-            showError(e.text());
-        }
+    const TfrmGoodsFilters goods = TfrmGoodsFilters::add(s, [this, s] {
+        m_category = s->addCombo(QStringLiteral("商品分类"), QStringLiteral(" AND (theType=?)"), filler(DBComSType));
     });
-    m_name = s->addText(QStringLiteral("商品名称"),
-                        QStringLiteral(" AND (%1 OR %2)")
-                            .arg(LikePattern::contains(QStringLiteral("theName")),
-                                 LikePattern::contains(QStringLiteral("thePY"))),
-                        SearchPanel::Contains, GoodsService::NameMax);
-    m_spec = s->addText(QStringLiteral("规格型号"), contains(QStringLiteral("theStand")), SearchPanel::Contains,
-                        GoodsService::SpecMax);
-    m_unit = s->addText(QStringLiteral("单        位"), contains(QStringLiteral("theUnit")), SearchPanel::Contains,
-                        GoodsService::UnitMax);
-    m_remark = s->addText(QStringLiteral("备        注"), contains(QStringLiteral("Remark")), SearchPanel::Contains,
-                          GoodsService::RemarkMax);
+    m_code = goods.code;
+    m_name = goods.name;
+    m_spec = goods.spec;
+    m_unit = goods.unit;
+    m_remark = goods.remark;
     s->setBuildOrder({m_category, m_name, m_code, m_spec, m_unit, m_remark});
 
     m_hideJH = new QCheckBox(QStringLiteral("隐藏采购单价 （Alt 加 A 健）&A"), this);

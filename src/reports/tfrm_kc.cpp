@@ -2,6 +2,7 @@
 #include "masterdata/tfrm_pic_list.h"
 #include "masterdata/tfrm_pic_v.h"
 #include "masterdata/goods_service.h"
+#include "masterdata/tfrm_goods_filters.h"
 #include "masterdata/register_service.h"
 #include "posting/num_text.h"
 #include "reports/tfrm_kc_count.h"
@@ -43,19 +44,12 @@ TfrmKC::TfrmKC(QWidget *parent) : ListWindow(QStringLiteral("商品库存查询"
     SearchPanel *s = search();
     m_ware = s->addCombo(QStringLiteral("仓库名称"), QStringLiteral(" AND (WName=?)"), filler(DBComWare));
     m_category = s->addCombo(QStringLiteral("商品分类"), QStringLiteral(" AND (theType=?)"), filler(DBComSType));
-    m_code = s->addText(QStringLiteral("商品编码"), contains(QStringLiteral("theNum")), SearchPanel::Contains,
-                        GoodsService::CodeMax);
-    m_name = s->addText(QStringLiteral("商品名称"),
-                        QStringLiteral(" AND (%1 OR %2)")
-                            .arg(LikePattern::contains(QStringLiteral("theName")),
-                                 LikePattern::contains(QStringLiteral("thePY"))),
-                        SearchPanel::Contains, GoodsService::NameMax);
-    m_spec = s->addText(QStringLiteral("规格型号"), contains(QStringLiteral("theStand")), SearchPanel::Contains,
-                        GoodsService::SpecMax);
-    m_unit = s->addText(QStringLiteral("单        位"), contains(QStringLiteral("theUnit")), SearchPanel::Contains,
-                        GoodsService::UnitMax);
-    m_remark = s->addText(QStringLiteral("备        注"), contains(QStringLiteral("Remark")), SearchPanel::Contains,
-                          GoodsService::RemarkMax);
+    const TfrmGoodsFilters goods = TfrmGoodsFilters::add(s);
+    m_code = goods.code;
+    m_name = goods.name;
+    m_spec = goods.spec;
+    m_unit = goods.unit;
+    m_remark = goods.remark;
     m_supplier = s->addText(QStringLiteral("供  应  商"), contains(QStringLiteral("MName")));
     s->setBuildOrder({m_ware, m_category, m_name, m_code, m_remark, m_supplier, m_spec, m_unit});
 
