@@ -4,17 +4,22 @@
 // fresh database, in a temporary folder, signs in on WORKDATE (default today) as the
 // administrator with every menu item granted, and opens each menu item that has a window,
 // as a click on it would: a dialog is photographed once it shows and then closed, a list
-// window is queried once and photographed inside the main window. Writes OUTDIR/<item>.png
+// window is queried once and photographed inside the main window; then the rights dialogs
+// of 用户管理. Writes OUTDIR/<item>.png
 // and OUTDIR/shots.txt ("<top menu>\t<item>\t<caption>\t<file>" per picture). Run it under a real X
 // display (tools/make_guide_shots.sh starts one with Xvfb) so fonts and styles are those a
 // user sees.
 #include "app/login_service.h"
+#include "app/tfrm_ckqx.h"
+#include "app/tfrm_level.h"
 #include "app/tfrm_login.h"
 #include "app/tfrm_main.h"
 #include "app/tfrm_windows.h"
+#include "app/tfrm_xxsz.h"
 #include "storage/database.h"
 #include "storage/globals.h"
 #include "storage/menu_catalogue.h"
+#include "storage/sql.h"
 #include "ui/background_mdi_area.h"
 #include "ui/list_window.h"
 #include "ui/message_layer.h"
@@ -31,6 +36,8 @@
 #include <QTextStream>
 #include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -142,6 +149,25 @@ int main(int argc, char *argv[])
             list << top.item << '\t' << item.item << '\t' << QString(item.caption).remove(QLatin1Char('&')).trimmed() << '\t' << file << '\n';
             std::printf("%s %s\n", qPrintable(item.item), qPrintable(item.caption));
         }
+    }
+    // The three rights dialogs that 用户管理 opens from its pop-up menu, shown for the
+    // administrator.
+    const int admin = Sql::scalar(QStringLiteral("SELECT ID FROM SUser WHERE theName = ?"), {myUserName}).toInt();
+    const struct
+    {
+        const char *file, *caption;
+        std::function<QDialog *()> make;
+    } rights[] = {
+        {"N48_level.png", "操作权限设置", [&] { return new TfrmLevel(admin, myUserName, &main); }},
+        {"N48_ware.png", "仓库权限设置", [&] { return new TfrmCKQX(admin, myUserName, &main); }},
+        {"N48_defaults.png", "默认选项设置", [&] { return new TfrmXXSZ(admin, myUserName, &main); }},
+    };
+    for (const auto &r : rights) {
+        std::unique_ptr<QDialog> dialog(r.make());
+        dialog->show();
+        settle(400);
+        dialog->grab().save(out + QLatin1Char('/') + QString::fromLatin1(r.file));
+        list << "N48\t-\t" << QString::fromUtf8(r.caption) << '\t' << r.file << '\n';
     }
     list.flush();
     Database::close();

@@ -64,6 +64,9 @@ TfrmDept::TfrmDept(QWidget *parent) : QDialog(parent), BitBtn1(new QPushButton(Q
     m_kcMax = edit(other, ShopSettings::LimitMax);
     NumericKeyFilter::install(m_kcMin);
     NumericKeyFilter::install(m_kcMax);
+    // Wide enough for the ten digits a limit may have, no wider.
+    for (QLineEdit *limit : {m_kcMin, m_kcMax})
+        limit->setMaximumWidth(limit->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
     m_fkc = new QCheckBox(QStringLiteral("支持负库存"), other);
     auto *stock = new QHBoxLayout;
     stock->addWidget(m_tx);

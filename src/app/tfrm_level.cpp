@@ -1,9 +1,11 @@
 #include "app/tfrm_level.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TfrmLevel::TfrmLevel(int userId, const QString &userName, QWidget *parent)
@@ -35,14 +37,28 @@ TfrmLevel::TfrmLevel(int userId, const QString &userName, QWidget *parent)
     m_flags[1]->setChecked(f.d);
     m_flags[2]->setChecked(f.e);
     m_flags[3]->setChecked(f.y);
+    list()->viewport()->installEventFilter(this);
     resize(800, 380);
 }
 
-void TfrmLevel::resizeEvent(QResizeEvent *event)
+bool TfrmLevel::eventFilter(QObject *watched, QEvent *event)
 {
-    TfrmChoiceList::resizeEvent(event);
-    const int width = (list()->viewport()->width() - 4) / 5;
-    list()->setGridSize(QSize(qMax(width, 60), list()->fontMetrics().height() + 4));
+    if (watched == list()->viewport() && event->type() == QEvent::Resize)
+        arrangeColumns();
+    return TfrmChoiceList::eventFilter(watched, event);
+}
+
+// A fifth of the list's width per column, or wider when an item's text needs it, so no
+// menu item is cut short (the list then scrolls sideways).
+void TfrmLevel::arrangeColumns()
+{
+    const QFontMetrics metrics = list()->fontMetrics();
+    int widest = 0;
+    for (int i = 0; i < list()->count(); ++i)
+        widest = qMax(widest, metrics.horizontalAdvance(list()->item(i)->text()));
+    const int indicator = list()->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 28;
+    const int width = qMax((list()->viewport()->width() - 4) / 5, widest + indicator);
+    list()->setGridSize(QSize(width, metrics.height() + 4));
 }
 
 void TfrmLevel::CheckBox5Click()

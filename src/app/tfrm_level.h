@@ -16,10 +16,11 @@ public:
 
 protected:
     void save() override;
-    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void CheckBox5Click();
+    void arrangeColumns();
 
     QCheckBox *m_flags[4];
     QCheckBox *CheckBox5;

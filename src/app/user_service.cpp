@@ -10,7 +10,12 @@ const RegisterKind &UserService::kind()
     static const RegisterKind k{QStringLiteral("SUser"), QStringLiteral("用户管理"),
                                 QStringLiteral("用户信息"), QStringLiteral("用户名"),
                                 QStringLiteral("用户信息"), false,
-                                QStringLiteral("用  户  名："), 130, QSize(490, 400)};
+                                QStringLiteral("用  户  名："), 120, QSize(490, 400),
+                                // The flag columns as narrow as their titles, so the list
+                                // fits the window without scrolling sideways.
+                                {{QStringLiteral("用户名"), 96}, {QStringLiteral("修改"), 44},
+                                 {QStringLiteral("删除"), 44}, {QStringLiteral("导出"), 44},
+                                 {QStringLiteral("隐藏成本"), 64}, {QStringLiteral("状态"), 44}}};
     return k;
 }
 

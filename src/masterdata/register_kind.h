@@ -1,6 +1,8 @@
 #pragma once
 // The three small registers of names (warehouses, payment methods, handlers) share one
 // design; this says what differs between them.
+#include <QList>
+#include <QPair>
 #include <QSize>
 #include <QString>
 
@@ -15,6 +17,7 @@ struct RegisterKind
     QString nameLabel = {}; // label of the name field; empty: nameCaption + "："
     int remarkWidth = 280;  // width of the 备注 column
     QSize size = {520, 420};
+    QList<QPair<QString, int>> widths = {};   // widths of further columns, by title
 
     static const RegisterKind &ware();
     static const RegisterKind &account();

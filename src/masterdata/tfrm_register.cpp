@@ -68,6 +68,8 @@ void TfrmRegister::Ref()
         Msg::error(this, e.text());
     }
     m_grid->setColumnWidthOf(QStringLiteral("备注"), m_kind.remarkWidth);
+    for (const auto &[title, width] : m_kind.widths)
+        m_grid->setColumnWidthOf(title, width);
     m_grid->setColumnHiddenOf(QStringLiteral("ID"));
     m_name->clear();
     m_remark->clear();
