@@ -9,9 +9,11 @@
 //   deletion: the same statements in one bare transaction (prepared once, values bound,
 //             no routine calls);
 //   statistics: one day's sheet built one query per cell (minutes), against the grouped
-//               build of the same day. A year's sheet is not timed: it has one row per
-//               customer, warehouse and handler and one column per goods and price
-//               (14,465 x 19,000+ on the shop), beyond what a sheet holds.
+//               build of the same day. A year's sheet has one column per goods and price
+//               (30,000+ on the shop), beyond the 16,384 a sheet holds: timed is how soon it
+//               is refused. The largest range that fits, the last full month (13,000 goods
+//               columns), is timed written to a file, with the growth of the process's peak
+//               memory while it is written.
 #include "bench_data.h"
 #include "bills/entry/sales_issue_service.h"
 #include "bills/manage/bill_deletion.h"
@@ -30,7 +32,10 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -252,6 +257,55 @@ void BM_StatDayCellByCell(benchmark::State &state)
     }));
 }
 
+QString g_yearRefusal;
+qint64 g_monthFile = 0, g_monthPeakBeforeKb = 0, g_monthPeakAfterKb = 0;
+int g_monthRows = 0, g_monthGoods = 0;
+
+void BM_StatYearRefused(benchmark::State &state)
+{
+    keep(state, "stat year refused", BenchData::timeSteps(state, 0, [] {}, [] {
+        g_yearRefusal = SalesStatistics::produce(
+            statInput(g_year, g_year.addYears(1).addDays(-1)), [](const QStringList &, int) { return false; },
+            [](const QVariantList &) {});
+        return g_yearRefusal.isEmpty() ? QStringLiteral("the year was not refused") : QString();
+    }));
+}
+
+// The process's peak resident memory so far, in kB (VmHWM).
+qint64 peakKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+void BM_StatMonthWritten(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("month.xlsx"));
+    const SalesStatistics::Input in = statInput(g_month, g_month.addMonths(1).addDays(-1));
+    keep(state, "stat month", BenchData::timeSteps(state, 0, [&] { QFile::remove(file); }, [&] {
+        g_monthPeakBeforeKb = peakKb();
+        QString message;
+        if (SalesStatistics::write(in, file, &message) != SalesStatistics::Written::Yes)
+            return message;
+        g_monthPeakAfterKb = peakKb();
+        g_monthFile = QFileInfo(file).size();
+        return QString();
+    }));
+    SalesStatistics::produce(
+        in,
+        [](const QStringList &, int goods) {
+            g_monthGoods = goods;
+            return true;
+        },
+        [](const QVariantList &) { ++g_monthRows; });
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -299,6 +353,8 @@ int main(int argc, char **argv)
     reg("delete, bare statements", BM_DeleteBare, 30);
     reg("statistics sheet, one day", BM_StatDay, 5);
     reg("statistics sheet, one day, cell by cell", BM_StatDayCellByCell, 1);
+    reg("statistics sheet, one year, refused", BM_StatYearRefused, 3);
+    reg("statistics sheet, one month, written", BM_StatMonthWritten, 1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
@@ -314,5 +370,13 @@ int main(int argc, char **argv)
     std::printf("statistics: day %d rows x %d goods columns\n", g_dayRows, g_dayGoods);
     BenchData::printRow(QStringLiteral("statistics sheet of one day, cell by cell"), g_ms["stat day cells"],
                         QStringLiteral("grouped, same day"), g_ms["stat day"], 0);
+    std::printf("statistics of the year refused: %s\n", qPrintable(g_yearRefusal));
+    BenchData::printRow(QStringLiteral("statistics sheet of one year, refused"), g_ms["stat year refused"], QString(),
+                        {}, 1000);
+    std::printf("statistics: month %d rows x %d goods columns, file %lld bytes, peak memory of the process "
+                "%lld kB before the sheet and %lld kB after it\n",
+                g_monthRows, g_monthGoods, static_cast<long long>(g_monthFile),
+                static_cast<long long>(g_monthPeakBeforeKb), static_cast<long long>(g_monthPeakAfterKb));
+    BenchData::printRow(QStringLiteral("statistics sheet of one month, written"), g_ms["stat month"], QString(), {}, 0);
     return 0;
 }

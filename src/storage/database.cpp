@@ -151,7 +151,35 @@ void Database::setFileSystemTypeForTests(const QByteArray &type)
 
 Database::Result Database::openAppDatabase(const QString &appPath)
 {
-    return open(QDir(appPath).filePath(relativeFile()), true);
+    const Result r = open(QDir(appPath).filePath(relativeFile()), true);
+    if (r.ok)
+        addMissingIndexes();
+    return r;
+}
+
+int Database::addMissingIndexes()
+{
+    QSet<QString> present;
+    QSqlQuery q(QSqlDatabase::database());
+    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'")))
+        return 0;
+    while (q.next())
+        present.insert(q.value(0).toString().toLower());
+    QStringList missing;
+    for (const Schema::IndexDef &i : Schema::indexes())
+        if (!present.contains(i.name.toLower()))
+            missing.append(i.statement);
+    if (missing.isEmpty())
+        return 0;
+    try {
+        TransactionGuard guard;
+        for (const QString &statement : missing)
+            Sql::exec(statement);
+        guard.commit();
+    } catch (const DbError &) {
+        return 0;
+    }
+    return int(missing.size());
 }
 
 Database::Result Database::open(const QString &file, bool createIfMissing)
@@ -187,6 +215,9 @@ Database::Result Database::open(const QString &file, bool createIfMissing)
     }
     QSqlQuery q(QSqlDatabase::database());
     q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
+    // 64 MB of pages kept in memory (the default is 2 MB): a year of lines joined with
+    // goods and units is read from memory instead of the file again and again.
+    q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
     g_file = info.absoluteFilePath();
     return {true, {}};
 }

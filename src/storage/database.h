@@ -15,8 +15,13 @@ public:
     };
 
     // Opens <appPath>Data/db.edb. A missing file is created, with every table and the
-    // initial rows, when its folder exists; an existing file is opened and never altered.
+    // initial rows, when its folder exists; an existing file made before an index was
+    // added to the schema gets that index (addMissingIndexes), its data never altered.
     static Result openAppDatabase(const QString &appPath);
+
+    // Creates the schema's indexes the open database lacks, in one transaction; returns
+    // how many. A file that cannot be written is left as it is (its queries are slower).
+    static int addMissingIndexes();
 
     // Opens the given file; createIfMissing as above.
     static Result open(const QString &file, bool createIfMissing = true);

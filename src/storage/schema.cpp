@@ -151,9 +151,17 @@ QStringList createStatements()
             cols.append(c.first + QLatin1Char(' ') + c.second);
         out.append(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", "))));
     }
+    for (const IndexDef &i : indexes())
+        out.append(i.statement);
+    return out;
+}
+
+QList<IndexDef> indexes()
+{
+    QList<IndexDef> out;
     const auto idx = [&out](const QString &name, const QString &table, const QString &cols, bool unique = false) {
-        out.append(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                       .arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table, cols));
+        out.append({name, QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                              .arg(unique ? QStringLiteral("UNIQUE ") : QString(), name, table, cols)});
     };
     idx("UKC_Ware_SID", "UKC", "WName, SID", true);
     idx("UKC_SID", "UKC", "SID");
@@ -165,6 +173,12 @@ QStringList createStatements()
             idx(n + "_myDate", n, "myDate");
             if (n != "UDB" && n != "UBS" && n != "UBY" && n != "UCZ")
                 idx(n + "_UID", n, "UID");
+        } else if (n.endsWith("_List") && !n.startsWith("UCZ")) {
+            // A bill's lines by its number, with the goods and the figures the line lists
+            // sum, so the sums of a year of lines are read from the index alone.
+            idx(n + "_theNum_sums", n,
+                n == "UXS_List" ? "theNum, SID, theCount, theSum, theJJ" : "theNum, SID, theCount, theSum");
+            idx(n + "_SID", n, "SID");
         } else if (n.endsWith("_List")) {
             idx(n + "_theNum", n, "theNum");
             idx(n + "_SID", n, "SID");

@@ -11,6 +11,10 @@ constexpr int Version = 1;
 // CREATE TABLE and CREATE INDEX statements, in order.
 QStringList createStatements();
 
+// Every index: its name and its CREATE INDEX statement, in order.
+struct IndexDef { QString name; QString statement; };
+QList<IndexDef> indexes();
+
 // Every table with its columns, in schema order (used to recognise our own files).
 struct TableDef { QString name; QStringList columns; };
 QList<TableDef> tables();

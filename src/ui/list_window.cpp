@@ -163,7 +163,7 @@ void ListWindow::sortBy(int column)
     const Qt::SortOrder order = model->nextOrder(column);
     const QString field = model->fields().value(column);
     const QString sorted = QStringLiteral("select * from (%1) as listed order by \"%2\" %3")
-                               .arg(statement(Lab_where), field,
+                               .arg(sortStatement(Lab_where), field,
                                     order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC"));
     try {
         QSqlQuery q = Sql::exec(sorted, fixedValues() + Lab_whereValues);

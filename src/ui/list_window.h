@@ -73,6 +73,10 @@ protected:
     virtual void arrangeColumns() {}
     // The statement that counts the rows of the list (count(*) over the list by default).
     virtual QString countStatement(const QString &where) const;
+    // The rows a title-click re-query sorts (the list's own statement by default); a list
+    // whose statement fixes its join order for its own order gives one the database may
+    // plan freely.
+    virtual QString sortStatement(const QString &where) const { return statement(where); }
     // The footer after each refresh: the caption and the count. Windows that show sums
     // beside the count override it with one query for both.
     virtual void showTotals();

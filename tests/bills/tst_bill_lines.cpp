@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QDateEdit>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -158,6 +159,7 @@ private slots:
     void cleanup() { Msg::setResponder({}); }
     void purchaseLines();
     void contactBoxHidesAndSearches();
+    void titleClickSortsTheWholeList();
     void salesCostAndProfit();
     void costCorrection();
     void costRefusals_data();
@@ -210,6 +212,33 @@ void TestBillLines::contactBoxHidesAndSearches()
         QVERIFY(w.grid()->isColumnHiddenOf(QString::fromUtf8(c)));
     QTest::mouseClick(w.CheckBox1, Qt::LeftButton);
     QVERIFY(!w.grid()->isColumnHiddenOf("地址"));
+}
+
+void TestBillLines::titleClickSortsTheWholeList()
+{
+    // More lines than the first fetch: a title click queries them all again in its order.
+    Scene s;
+    Sql::exec("insert into UJH(theDate,theNum,myDate,UID,theDel,WName,UName,IName,Remark) "
+              "values('2024-03-15','JH-1','2024-03-15',?,'否','商品仓库','掌柜','u','')",
+              {s.supplier});
+    const int n = 600;
+    for (int i = 0; i < n; ++i)
+        Sql::exec("insert into UJH_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH) values('JH-1',?,1,?,?,'',?)",
+                  {s.apple, (i * 37) % n + 1, (i * 37) % n + 1, i + 1});
+    TfrmJH_MX w;
+    open(w);
+    ResultModel *m = w.grid()->result();
+    QVERIFY(!m->allFetched());
+    QCOMPARE(m->text(0, "数量"), QString::number((599 * 37) % n + 1));   // newest line first
+    const int quantity = m->column("数量");
+    for (const bool ascending : {true, false}) {
+        emit w.grid()->horizontalHeader()->sectionClicked(quantity);
+        m->fetchAll();
+        QCOMPARE(m->rowCount(), n);
+        for (int r = 0; r < n; ++r)
+            QCOMPARE(m->text(r, "数量").toInt(), ascending ? r + 1 : n - r);
+    }
+    QCOMPARE(w.Label1->text(), QStringLiteral("采购入库明细数量：600"));
 }
 
 void TestBillLines::salesCostAndProfit()

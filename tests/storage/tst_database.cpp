@@ -29,6 +29,7 @@ private slots:
     void badFiles();
     void missingFolderNotCreated();
     void existingFileNotAltered();
+    void missingIndexesAddedAtOpening();
     void guardRollsBackUnlessCommitted();
     void networkFileSystems_data();
     void networkFileSystems();
@@ -225,6 +226,26 @@ void TestDatabase::existingFileNotAltered()
     QVERIFY(Database::openAppDatabase(dir.path() + '/').ok);
     QCOMPARE(TestDb::count("SWare"), 2);
     QCOMPARE(TestDb::count("SUser"), 1);
+    Database::close();
+}
+
+void TestDatabase::missingIndexesAddedAtOpening()
+{
+    // A file made before an index existed gets it when the program opens it, rows kept.
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Data");
+    const auto indexes = [] { return TestDb::rows("SELECT name FROM sqlite_master WHERE type='index' ORDER BY name"); };
+    QVERIFY(Database::openAppDatabase(dir.path() + '/').ok);
+    const QStringList all = indexes();
+    QVERIFY(all.contains("UXS_List_theNum_sums"));
+    Sql::exec("DROP INDEX UXS_List_theNum_sums");
+    Sql::exec("DROP INDEX UJH_List_theNum_sums");
+    Sql::exec("INSERT INTO SWare (theName, Remark, theState) VALUES ('二号库', '', '启用')");
+    Database::close();
+    QVERIFY(Database::openAppDatabase(dir.path() + '/').ok);
+    QCOMPARE(indexes(), all);
+    QCOMPARE(TestDb::count("SWare"), 2);
+    QCOMPARE(Database::addMissingIndexes(), 0);
     Database::close();
 }
 

@@ -31,14 +31,19 @@ BillListDef trading(const Trading &t)
     const QString from = QStringLiteral(" from (%1 INNER JOIN (%2 INNER JOIN SUnits ON %2.UID = SUnits.ID)"
                                         " ON %1.theNum = %2.theNum) INNER JOIN SShop ON %1.SID = SShop.ID")
                              .arg(L, H);
-    d.select = QStringLiteral("select %1.myDate as %2,%1.theNum as 单号,SUnits.theName as %3,thePro as 联系人,"
+    const QString walk = QStringLiteral(" from %1 CROSS JOIN %2 CROSS JOIN SUnits CROSS JOIN SShop").arg(L, H);
+    d.sortSelect = QStringLiteral("select %1.myDate as %2,%1.theNum as 单号,SUnits.theName as %3,thePro as 联系人,"
                               "thePho as 联系电话,theAdd as 地址,SShop.theNum as 商品编码,SShop.theName as 商品名称,"
                               "theStand as %4,theUnit as 单位,%5,WName as 仓库名称,UName as 经手人,IName as 录入人,"
                               "%6.Remark as 备注")
                    .arg(H, t.dateAlias, t.unitAlias, t.specAlias, t.figures, L)
-             + (t.kind == BillKind::XS ? QStringLiteral(",UXS_List.ID as myID,UXS_List.theJJ as theJJ") : QString())
-             + from;
-    d.firstCondition = QStringLiteral(" Where (%1.theDel='否') ").arg(H);
+             + (t.kind == BillKind::XS ? QStringLiteral(",UXS_List.ID as myID,UXS_List.theJJ as theJJ") : QString());
+    d.select = d.sortSelect + walk;
+    d.sortSelect += from;
+    // The joins again as conditions: the walk has none of its own.
+    d.firstCondition = QStringLiteral(" Where (%1.theNum = %2.theNum) AND (%2.UID = SUnits.ID) AND (%1.SID = SShop.ID)"
+                                      " AND (%2.theDel='否') ")
+                           .arg(L, H);
     d.orderBy = QStringLiteral(" order by %1.ID desc").arg(L);
     d.totalsSelect = QStringLiteral("select count(*) as 行数,sum(%1.theCount) as 数量,sum(%1.theSum) as 金额").arg(L);
     d.sumCaptions = {QStringLiteral("数量合计："), QStringLiteral("金额合计：")};
@@ -102,14 +107,17 @@ BillListDef stock(const Stock &s)
     const QString from = QStringLiteral(" from %1 INNER JOIN (%2 INNER JOIN SShop ON %2.SID = SShop.ID)"
                                         " ON %1.theNum = %2.theNum")
                              .arg(H, L);
+    const QString walk = QStringLiteral(" from %1 CROSS JOIN %2 CROSS JOIN SShop").arg(L, H);
     const QString wares = transfer ? QStringLiteral("DName as 调出仓库,WName as 调入仓库,") : QStringLiteral("WName as 仓库名称,");
     const QString people = transfer ? QStringLiteral("UName as 经手人,") : QStringLiteral("UName as 经手人,IName as 录入人,");
-    d.select = QStringLiteral("select %1.myDate as %2,%1.theNum as 单号,%3SShop.theNum as 商品编码,"
-                              "SShop.theName as 商品名称,theStand as 规格型号,theUnit as 单位,thePrice as 单价,"
-                              "%4.theCount as 数量,%4.theSum as 金额,%5%4.Remark as 备注")
-                   .arg(H, s.dateAlias, wares, L, people)
-             + from;
-    d.firstCondition = QStringLiteral(" Where (%1.theDel='否') ").arg(H);
+    const QString columns = QStringLiteral("select %1.myDate as %2,%1.theNum as 单号,%3SShop.theNum as 商品编码,"
+                                           "SShop.theName as 商品名称,theStand as 规格型号,theUnit as 单位,thePrice as 单价,"
+                                           "%4.theCount as 数量,%4.theSum as 金额,%5%4.Remark as 备注")
+                                .arg(H, s.dateAlias, wares, L, people);
+    d.select = columns + walk;
+    d.sortSelect = columns + from;
+    d.firstCondition = QStringLiteral(" Where (%1.theNum = %2.theNum) AND (%1.SID = SShop.ID) AND (%2.theDel='否') ")
+                           .arg(L, H);
     d.orderBy = QStringLiteral(" order by %1.ID desc").arg(L);
     d.totalsSelect = QStringLiteral("select count(*) as 行数,sum(%1.theCount) as 数量,sum(%1.theSum) as 金额").arg(L) + from;
     d.sumCaptions = {QStringLiteral("数量合计："), QStringLiteral("金额合计：")};

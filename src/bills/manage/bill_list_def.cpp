@@ -301,6 +301,12 @@ QString listStatement(const BillListDef &d, const QString &where)
     return d.select + d.firstCondition + (d.wareRestricted ? wareRestriction() : QString()) + where + d.orderBy;
 }
 
+QString sortStatement(const BillListDef &d, const QString &where)
+{
+    return (d.sortSelect.isEmpty() ? d.select : d.sortSelect) + d.firstCondition
+         + (d.wareRestricted ? wareRestriction() : QString()) + where;
+}
+
 QString totalsStatement(const BillListDef &d, const QString &where)
 {
     return d.totalsSelect + d.firstCondition + (d.wareRestricted ? wareRestriction() : QString()) + where;

@@ -47,6 +47,7 @@ struct BillListDef
     BillKind kind;
     QString caption;          // "采购入库管理"
     QString select;           // select ... from ... (no condition)
+    QString sortSelect;       // the same columns for a title-click re-sort; empty: select
     QString firstCondition;   // " Where (UJH.ID > 0) "
     QString orderBy;          // " order by UJH.ID desc"
     QString totalsSelect;     // "select count(*) as 数量,sum(...) as ... from ..." (same joins)
@@ -80,5 +81,7 @@ QVariantList wareValues();
 // bound are wareValues() (for a list restricted by warehouse) followed by the filter's.
 QString listStatement(const BillListDef &d, const QString &where);
 QString totalsStatement(const BillListDef &d, const QString &where);
+// The rows of the list without its order, for a title-click re-sort.
+QString sortStatement(const BillListDef &d, const QString &where);
 
 } // namespace BillLists

@@ -132,6 +132,8 @@ QString TfrmBillList::currentNumber() const { return grid()->currentText(QString
 
 QString TfrmBillList::statement(const QString &where) const { return BillLists::listStatement(m_def, where); }
 
+QString TfrmBillList::sortStatement(const QString &where) const { return BillLists::sortStatement(m_def, where); }
+
 QVariantList TfrmBillList::fixedValues() const
 {
     return m_def.wareRestricted ? BillLists::wareValues() : QVariantList();

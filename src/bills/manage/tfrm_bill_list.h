@@ -32,6 +32,7 @@ public:
 
 protected:
     QString statement(const QString &where) const override;
+    QString sortStatement(const QString &where) const override;
     QVariantList fixedValues() const override;
     void arrangeColumns() override;
     void showTotals() override;
