@@ -17,6 +17,9 @@ rm -f "$out"/*.png
 xvfb-run -a -s "-screen 0 1600x1000x24" env LC_ALL=C.UTF-8 build/bin/guide_shots "$out" "$shop/shop" "$workdate"
 # The list of pictures (menu, item, caption, file) is for whoever updates docs/help/index.html.
 mv "$out/shots.txt" build/guide_shots.txt
-# Pictures are shipped with the guide: keep them small.
+# Pictures are shipped with the guide: only those it shows are kept, and kept small.
+for f in "$out"/*.png; do
+  grep -q "img/$(basename "$f")\"" docs/help/index.html || rm -f "$f"
+done
 if command -v optipng >/dev/null; then optipng -quiet -o1 "$out"/*.png; fi
 echo "pictures in $out: $(ls "$out"/*.png | wc -l)"
