@@ -116,6 +116,8 @@ void TfrmMain::buildMenus()
                                                              : menu->addAction(item.caption);
             a->setObjectName(item.item);
             m_actions.insert(item.item, a);
+            if (!item.mnum.isEmpty())
+                m_coded.insert(item.mnum, a);
             if (item.kind != MenuItemDef::Separator)
                 connect(a, &QAction::triggered, this, [this, name = item.item] { itemClick(name); });
         }
@@ -137,15 +139,11 @@ void TfrmMain::applyRights(const QStringList &menuCodes)
     QSet<int> granted;
     QSet<QAction *> unbuilt;   // granted items kept hidden for want of their window
     for (const QString &code : menuCodes) {
-        bool ok1 = false, ok2 = false;
-        const int top = code.left(1).toInt(&ok1);
-        const int sub = code.mid(1, 2).toInt(&ok2);
-        if (!ok1 || !ok2 || !m_tops.contains(top))
+        // By the code, not by the position: "数据检查" stands among the coded items.
+        QAction *a = m_coded.value(code);
+        if (!a)
             continue;
-        const QList<QAction *> items = m_tops.value(top)->actions();
-        if (sub < 0 || sub >= items.size())
-            continue;
-        QAction *a = items.at(sub);
+        const int top = code.left(1).toInt();
         // A window not built yet keeps its item hidden, whatever the rights.
         if (a->isSeparator() || a->objectName() == QLatin1String("N8") || WindowRegistry::has(a->objectName()))
             a->setVisible(true);
@@ -156,6 +154,9 @@ void TfrmMain::applyRights(const QStringList &menuCodes)
     // "采购退货收款查询" has no hidden state of its own: it follows its menu.
     if (granted.contains(1) && WindowRegistry::has(QStringLiteral("N11")))
         m_actions.value(QStringLiteral("N11"))->setVisible(true);
+    // "数据检查" follows the backup right.
+    m_actions.value(QStringLiteral("N77"))
+        ->setVisible(m_actions.value(QStringLiteral("N52"))->isVisible() && WindowRegistry::has(QStringLiteral("N77")));
     // Where only such unbuilt items stand between two shown separators, the second one
     // goes too, so that the gap they leave is not a stack of lines.
     for (int top : granted) {

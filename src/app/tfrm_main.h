@@ -69,6 +69,7 @@ private:
 
     BackgroundMdiArea *m_mdi;
     QHash<QString, QAction *> m_actions;        // by item component name
+    QHash<QString, QAction *> m_coded;          // the coded items by their code (MNum)
     QHash<int, QMenu *> m_tops;                 // menus 0-5
     QHash<int, QAction *> m_topActions;
     QMenu *m_help = nullptr;

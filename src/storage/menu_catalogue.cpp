@@ -29,6 +29,8 @@ QList<TopMenuDef> build()
         s("008", "N55"),
         d("009", "N52", "数据备份 &B", "TfrmBackup"),
         d("010", "N53", "数据恢复 &R", "TfrmRecover"),
+        // No code of its own: shown to the users who may back up (see TfrmMain::applyRights).
+        d("", "N77", "数据检查 &K", "TfrmCheck"),
         d("011", "C1", "数据清空 &C", "TfrmClean"),
         s("012", "N56"),
         d("013", "N9", "更换背景 &I", "TfrmBImage"),

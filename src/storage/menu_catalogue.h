@@ -8,7 +8,7 @@
 struct MenuItemDef
 {
     enum Kind { Dialog, List, Separator, Action };
-    QString mnum;        // "000".."511"; empty for the help menu
+    QString mnum;        // "000".."511"; empty for the help menu and for "数据检查"
     QString item;        // component name: "B2", "N6", ...
     QString caption;     // "本店信息 &D"
     Kind kind;

@@ -87,7 +87,14 @@ void deliver(QWidget *parent, const QString &file, bool written)
 QString run(QWidget *parent, const QString &window, ResultModel *model, const QVariantList &goodsCard)
 {
     const ExportParams *params = ExportParams::find(window);
-    if (!allowed() || !params || !model)
+    if (!params)
+        return {};
+    return run(parent, *params, model, goodsCard);
+}
+
+QString run(QWidget *parent, const ExportParams &params, ResultModel *model, const QVariantList &goodsCard)
+{
+    if (!allowed() || !model)
         return {};
     model->fetchAll();   // the whole list, not just the rows scrolled to
 
@@ -97,7 +104,7 @@ QString run(QWidget *parent, const QString &window, ResultModel *model, const QV
     rows.value = [model](qsizetype r, int c) { return model->data(model->index(int(r), c), Qt::UserRole); };
 
     SheetExportOptions options;
-    options.title = title(window);
+    options.title = myShopName + params.suffix;
     options.hideCost = myY == QStringLiteral("是");
     options.goodsCard = goodsCard;
     std::unique_ptr<QProgressDialog> progress;
@@ -115,7 +122,7 @@ QString run(QWidget *parent, const QString &window, ResultModel *model, const QV
     }
 
     const QString file = newFile(options.title);
-    const bool written = SheetExport::write(file, *params, rows, options);
+    const bool written = SheetExport::write(file, params, rows, options);
     progress.reset();
     deliver(parent, file, written);
     return written ? file : QString();

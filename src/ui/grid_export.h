@@ -12,6 +12,7 @@
 
 class QWidget;
 class ResultModel;
+struct ExportParams;
 
 namespace GridExport {
 
@@ -19,6 +20,8 @@ namespace GridExport {
 // when none. goodsCard: the goods' details for the goods ledger's card (SheetExportOptions).
 QString run(QWidget *parent, const QString &window, ResultModel *model,
             const QVariantList &goodsCard = {});
+// The same with parameters the window lays out itself (a list whose columns vary).
+QString run(QWidget *parent, const ExportParams &params, ResultModel *model, const QVariantList &goodsCard = {});
 
 // For a window that builds a sheet of its own: whether the user may export, the file
 // name for a sheet titled so, and the hand-over of the written (or failed) file.

@@ -59,6 +59,18 @@ void ResultModel::load(QSqlQuery &query)
     endResetModel();
 }
 
+void ResultModel::setRows(const QStringList &fields, const QList<QVariantList> &rows)
+{
+    beginResetModel();
+    m_query.finish();
+    m_query = QSqlQuery();
+    m_fields = fields;
+    m_rows = rows;
+    m_sortColumn = -1;
+    m_sortOrder = Qt::AscendingOrder;
+    endResetModel();
+}
+
 void ResultModel::clear()
 {
     beginResetModel();

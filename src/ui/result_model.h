@@ -21,6 +21,8 @@ public:
     // Replaces the rows with those of the query, which the model takes over (the caller's
     // object is left empty) and reads as rows are needed; the sort marks are reset.
     void load(QSqlQuery &query);
+    // Replaces the rows with rows held in memory (a window's own findings), all at once.
+    void setRows(const QStringList &fields, const QList<QVariantList> &rows);
     void clear();
 
     static constexpr int BatchSize = 256;

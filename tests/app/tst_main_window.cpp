@@ -300,7 +300,7 @@ void TestMainWindow::builtWindowsReachableByTheAdministrator()
         for (QAction *a : w.topMenu(top)->actions())
             if (a->isVisible() && !a->isSeparator())
                 shown << a->objectName();
-    QCOMPARE(shown, (QStringList{"B2", "N16", "N37", "N48", "Y1", "N5", "N52", "N53", "C1", "N9", "N8", "N6", "N7",
+    QCOMPARE(shown, (QStringList{"B2", "N16", "N37", "N48", "Y1", "N5", "N52", "N53", "N77", "C1", "N9", "N8", "N6", "N7",
                                  "N36", "D2", "N38", "N39", "N4", "N11", "N26", "M1", "N32", "D1", "N43", "N44", "N46",
                                  "N69", "N13", "N28", "N2", "N15", "N25", "N33", "N50", "N45", "N47", "N49", "N62", "N63",
                                  "N64", "N59", "N60", "N19", "N3", "N20", "N22", "N23", "N18", "N21", "N29", "N70", "Q1",
