@@ -27,6 +27,7 @@ TfrmCheck::TfrmCheck(QWidget *parent)
     m_summary = new QLabel(this);
     m_rulesGrid = new ResultGrid(this);
     m_rulesGrid->setSortable(false);
+    m_rulesGrid->horizontalHeader()->setStretchLastSection(true);
     m_rowsCaption = new QLabel(this);
     m_rowsGrid = new ResultGrid(this);
     m_check = new QPushButton(QStringLiteral("检查"), this);
