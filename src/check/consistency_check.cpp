@@ -177,11 +177,16 @@ CheckRule stockRule(const QString &caption, int limit)
 
 // What the bills say the ledger holds, per bill number and ledger type: a posted bill one
 // row per line and move with the line's quantity, a deleted one as many reversal rows.
-QString expectedLedger()
+// Each line table is summed per bill once (a named sub-result), whatever reads it.
+QString expectedLedger(QStringList *sums)
 {
     QStringList parts;
-    const auto side = [&parts](const GoodsBill &b, const char *lines, const Move &m) {
-        const QString agg = QStringLiteral("(SELECT theNum, count(*) AS n, sum(theCount) AS q FROM %1 GROUP BY theNum)").arg(s(lines));
+    const auto side = [&parts, sums](const GoodsBill &b, const char *lines, const Move &m) {
+        const QString agg = QStringLiteral("n_%1").arg(s(lines));
+        const QString def = QStringLiteral("%1 AS (SELECT theNum, count(*) AS n, sum(theCount) AS q FROM %2 GROUP BY theNum)")
+                                .arg(agg, s(lines));
+        if (!sums->contains(def))
+            sums->append(def);
         parts.append(QStringLiteral("SELECT h.theNum AS num, %1 AS typ, l.n AS en, l.q AS eq, 0 AS an, 0 AS aq"
                                     " FROM %2 h JOIN %3 l ON l.theNum = h.theNum WHERE %4")
                          .arg(quoted(m.type), s(b.table), agg, posted(b.preStorable)));
@@ -204,15 +209,17 @@ CheckRule ledgerRule(const QString &caption, int limit)
                   {QStringLiteral("单号"), QStringLiteral("台账类型"), QStringLiteral("应有行数"), QStringLiteral("台账行数"),
                    QStringLiteral("应有数量"), QStringLiteral("台账数量")},
                   limit);
+    QStringList sums;
+    const QString expected = expectedLedger(&sums);
     // Rows without a bill number are the opening stock of an import and corrections by
     // hand; every other row must be one the bills explain.
     r.addRows(QStringLiteral(
-        "SELECT num, typ, sum(en), sum(an), sum(eq), sum(aq) FROM (%1"
+        "WITH %1 SELECT num, typ, sum(en), sum(an), sum(eq), sum(aq) FROM (%2"
         " UNION ALL SELECT theNum, theType, 0, 0, count(*), sum(ICount + OCount) FROM SList"
         " WHERE NOT (coalesce(theNum, '') = '' AND theType IN ('商品导入', '修改库存'))"
         " GROUP BY theNum, theType) x"
-        " GROUP BY num, typ HAVING sum(en) <> sum(an) OR abs(sum(eq) - sum(aq)) > %2 ORDER BY num, typ")
-                  .arg(expectedLedger(), kSumTol));
+        " GROUP BY num, typ HAVING sum(en) <> sum(an) OR abs(sum(eq) - sum(aq)) > %3 ORDER BY num, typ")
+                  .arg(sums.join(QStringLiteral(", ")), expected, kSumTol));
     return r.take();
 }
 
@@ -228,12 +235,13 @@ QString flowKey()
     return QStringLiteral("CASE %1 ELSE theType END").arg(whens.join(QLatin1Char(' ')));
 }
 
-QString expectedFlow()
+QString expectedFlow(QStringList *sums)
 {
     QStringList parts;
     for (const TradingBill &b : tradingBills()) {
-        const QString agg =
-            QStringLiteral("(SELECT theNum, count(*) AS n, sum(theMoney) AS m FROM %1 GROUP BY theNum)").arg(s(b.settlement));
+        const QString agg = QStringLiteral("m_%1").arg(s(b.settlement));
+        sums->append(QStringLiteral("%1 AS (SELECT theNum, count(*) AS n, sum(theMoney) AS m FROM %2 GROUP BY theNum)")
+                         .arg(agg, s(b.settlement)));
         parts.append(QStringLiteral("SELECT h.theNum AS num, %1 AS typ, m.n AS en, %2 * m.m AS em, 0 AS an, 0 AS am"
                                     " FROM %3 h JOIN %4 m ON m.theNum = h.theNum")
                          .arg(quoted(b.flowSave)).arg(b.sign).arg(s(b.table), agg));
@@ -256,11 +264,13 @@ CheckRule flowRule(const QString &caption, int limit)
                   {QStringLiteral("单号"), QStringLiteral("流水类型"), QStringLiteral("应有行数"), QStringLiteral("流水行数"),
                    QStringLiteral("应有收支"), QStringLiteral("流水收支")},
                   limit);
+    QStringList sums;
+    const QString expected = expectedFlow(&sums);
     r.addRows(QStringLiteral(
-        "SELECT num, typ, sum(en), sum(an), sum(em), sum(am) FROM (%1"
-        " UNION ALL SELECT theNum, %2, 0, 0, count(*), sum(theIn - theOut) FROM UList GROUP BY theNum, %2) x"
-        " GROUP BY num, typ HAVING sum(en) <> sum(an) OR abs(sum(em) - sum(am)) > %3 ORDER BY num, typ")
-                  .arg(expectedFlow(), flowKey(), kTol));
+        "WITH %1 SELECT num, typ, sum(en), sum(an), sum(em), sum(am) FROM (%2"
+        " UNION ALL SELECT theNum, %3, 0, 0, count(*), sum(theIn - theOut) FROM UList GROUP BY theNum, %3) x"
+        " GROUP BY num, typ HAVING sum(en) <> sum(an) OR abs(sum(em) - sum(am)) > %4 ORDER BY num, typ")
+                  .arg(sums.join(QStringLiteral(", ")), expected, flowKey(), kTol));
     return r.take();
 }
 
@@ -473,7 +483,7 @@ private:
 
 } // namespace
 
-QList<CheckRule> run(const Openings &openings, int rowLimit)
+QList<CheckRule> run(const Openings &openings, int rowLimit, const Progress &progress)
 {
     ReadTransaction transaction;
     const QList<std::pair<QString, std::function<CheckRule(const QString &)>>> rules = {
@@ -492,6 +502,8 @@ QList<CheckRule> run(const Openings &openings, int rowLimit)
     };
     QList<CheckRule> out;
     for (const auto &[caption, rule] : rules) {
+        if (progress)
+            progress(int(out.size()), int(rules.size()));
         try {
             out.append(rule(caption));
         } catch (const DbError &e) {
@@ -504,6 +516,8 @@ QList<CheckRule> run(const Openings &openings, int rowLimit)
             out.append(r);
         }
     }
+    if (progress)
+        progress(int(out.size()), int(rules.size()));
     return out;
 }
 

@@ -10,6 +10,7 @@
 // The statements are plain SQL for every engine the program runs on; only the file check
 // is SQLite's own and is skipped on other engines.
 #include <QHash>
+#include <functional>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,9 +38,12 @@ struct Opening
 };
 using Openings = QHash<qint64, Opening>;
 
+// Told before each rule (index 0, 1, ...) and once at the end (index == count).
+using Progress = std::function<void(int index, int count)>;
+
 // Runs every rule, in a fixed order, keeping at most `rowLimit` breaking rows per rule.
-// Throws DbError when a statement fails.
-QList<CheckRule> run(const Openings &openings = {}, int rowLimit = 200);
+// A rule whose statements fail (a damaged file) is reported broken with the error.
+QList<CheckRule> run(const Openings &openings = {}, int rowLimit = 200, const Progress &progress = {});
 
 // True when every rule holds.
 bool allHold(const QList<CheckRule> &rules);

@@ -18,8 +18,15 @@ QString number(const QString &text, NumberKind kind, const QString &caption, dou
 // NULL equals nothing, not even an empty text in the duplicate tests).
 inline QString text(const QString &t) { return t.isNull() ? QStringLiteral("") : t; }
 
-// The text cut to the field's maximum length.
-inline QString cut(const QString &t, int maxLength) { return text(t.left(maxLength)); }
+// The text cut to the field's maximum length (UTF-16 units), never inside a character: a
+// character outside the basic plane (𠀀, an emoji) that would be cut in two is left out.
+inline QString cut(const QString &t, int maxLength)
+{
+    QString s = t.left(maxLength);
+    if (s.size() < t.size() && !s.isEmpty() && s.back().isHighSurrogate())
+        s.chop(1);
+    return text(s);
+}
 
 // The text cut so that its GBK form takes at most maxBytes bytes (one byte for ASCII, two
 // for every other character); a character is never split.
