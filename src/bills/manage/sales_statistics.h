@@ -1,6 +1,6 @@
 #pragma once
 // The statistics sheet of the sales line list: one row per customer, warehouse and handler
-// with the quantity sold of each goods item (one column per goods code, name, spec, unit
+// with the quantity sold of each goods item (one column per goods code, name, 规格, unit
 // and price found), then the row's quantity and amount, the received and receivable sums
 // of its sales issues, the warehouse and the handler.
 //
