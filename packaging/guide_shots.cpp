@@ -5,7 +5,7 @@
 // administrator with every menu item granted, and opens each menu item that has a window,
 // as a click on it would: a dialog is photographed once it shows and then closed, a list
 // window is queried once and photographed inside the main window; then the rights dialogs
-// of 用户管理. Writes OUTDIR/<item>.png
+// of 用户管理 and the goods ledger. Writes OUTDIR/<item>.png
 // and OUTDIR/shots.txt ("<top menu>\t<item>\t<caption>\t<file>" per picture). Run it under a real X
 // display (tools/make_guide_shots.sh starts one with Xvfb) so fonts and styles are those a
 // user sees.
@@ -16,6 +16,7 @@
 #include "app/tfrm_main.h"
 #include "app/tfrm_windows.h"
 #include "app/tfrm_xxsz.h"
+#include "reports/tfrm_slist.h"
 #include "storage/database.h"
 #include "storage/globals.h"
 #include "storage/menu_catalogue.h"
@@ -167,7 +168,18 @@ int main(int argc, char *argv[])
         dialog->show();
         settle(400);
         dialog->grab().save(out + QLatin1Char('/') + QString::fromLatin1(r.file));
-        list << "N48\t-\t" << QString::fromUtf8(r.caption) << '\t' << r.file << '\n';
+        list << "-\tN48\t" << QString::fromUtf8(r.caption) << '\t' << r.file << '\n';
+    }
+    // The goods ledger (商品流动记录) of the goods item with the most movements, as the
+    // pop-up menus of 商品管理 and 商品库存查询 open it.
+    {
+        TfrmSList ledger(&main);
+        ledger.goodsId =
+            Sql::scalar(QStringLiteral("SELECT SID FROM SList GROUP BY SID ORDER BY count(*) DESC LIMIT 1")).toLongLong();
+        ledger.show();
+        settle(400);
+        ledger.grab().save(out + QStringLiteral("/ledger.png"));
+        list << "-\tN15\t商品流动记录\tledger.png\n";
     }
     list.flush();
     Database::close();

@@ -81,6 +81,10 @@ void TfrmSList::FormShow()
         Msg::error(this, e.text());
         return;
     }
+    // Every column on screen at the dialog's width, the bill number whole.
+    m_grid->setColumnWidthOf(QStringLiteral("录入人"), 80);
+    m_grid->setColumnWidthOf(QStringLiteral("仓库名称"), 80);
+    m_grid->setColumnWidthOf(QStringLiteral("单号"), 110);
     m_grid->setColumnWidthOf(QStringLiteral("操作事件"), 90);
     for (const char *f : {"入库数量", "出库数量", "单价", "库存数量"})
         m_grid->setColumnWidthOf(QString::fromUtf8(f), 70);
