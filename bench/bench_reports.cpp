@@ -86,7 +86,7 @@ void perPeriodReport(PeriodReport::Period p, const QDate &from, const QDate &to)
             QSqlQuery q = Sql::exec(sql, v << k);
             q.next();
             for (int i = 0; i < q.record().count(); ++i)
-                values.insert(q.record().fieldName(i), q.value(i));
+                values.insert(Sql::fieldName(q, i), q.value(i));
         }
         TfrmDM::SaveBB(k, values);
     }

@@ -16,19 +16,14 @@ void TfrmDM::SaveList(const QString &type, const QString &billNum, double moneyI
 }
 
 namespace {
-// Balances are kept to four decimals: the new balance is computed here and written
-// rounded, so that a run of payments leaves no floating-point residue. No row changes
-// when the unit does not exist.
+// Balances are kept to four decimals: one statement adds to the balance and rounds it,
+// so that a run of payments leaves no floating-point residue and two workstations
+// posting to the same unit at once never lose one of the changes. No row changes when
+// the unit does not exist.
 void addBalance(const char *column, qint64 unitId, double delta)
 {
-    TransactionGuard guard;
     const QString col = QString::fromLatin1(column);
-    const QVariant old = Sql::scalar(QStringLiteral("SELECT %1 FROM SUnits WHERE ID = ?").arg(col), {unitId});
-    if (old.isValid()) {
-        Sql::exec(QStringLiteral("UPDATE SUnits SET %1 = ? WHERE ID = ?").arg(col),
-                  {Sql::money(old.toDouble() + delta), unitId});
-    }
-    guard.commit();
+    Sql::exec(QStringLiteral("UPDATE SUnits SET %1 = round(%1 + ?, 4) WHERE ID = ?").arg(col), {delta, unitId});
 }
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "posting/bill_numbering.h"
 #include "storage/db_error.h"
+#include "storage/dialect.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
 
@@ -15,8 +16,12 @@ const QStringList &billTables()
     return t;
 }
 
+// The next number counts the rows of the working date, so the counter stays locked
+// until the caller's transaction has written its row: another workstation saving at the
+// same moment counts that row too and never draws the same number.
 qint64 rowsOnWorkDate(const QString &table)
 {
+    Dialect::lockCounter(table);
     return Sql::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE theDate = ?").arg(table),
                        {myWorkDate}).toLongLong();
 }

@@ -1,6 +1,7 @@
 #include "posting/costing.h"
 #include "posting/num_text.h"
 #include "storage/db_error.h"
+#include "storage/dialect.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
@@ -119,7 +120,7 @@ void Costing::myShopCB(qint64 goodsId, double quantity, const QString &ware, dou
 
     double count = 0.0, cost = 0.0;
     {
-        QSqlQuery q = Sql::exec(QStringLiteral("SELECT theCount, theCB FROM UKC WHERE WName = ? AND SID = ?"),
+        QSqlQuery q = Sql::exec(QStringLiteral("SELECT theCount, theCB FROM UKC WHERE WName = ? AND SID = ?") + Dialect::forUpdate(),
                                 {ware, goodsId});
         if (q.next()) {
             count = q.value(0).toDouble();

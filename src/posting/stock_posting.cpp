@@ -7,24 +7,13 @@
 
 void StockPosting::addStock(const QString &ware, qint64 goodsId, double delta)
 {
-    // The look-up and the write belong together: a guard makes them one transaction
-    // when the caller has none, and joins the caller's otherwise. The new count is
-    // computed here and rounded like the ledger's quantities, so that repeated
-    // fractional movements leave no floating-point residue in the stock.
-    TransactionGuard guard;
-    QSqlQuery q = Sql::exec(QStringLiteral("SELECT ID, theCount FROM UKC WHERE WName = ? AND SID = ?"),
-                            {ware, goodsId});
-    if (q.next()) {
-        const qint64 id = q.value(0).toLongLong();
-        const double count = Sql::money(q.value(1).toDouble() + delta);
-        q.finish();
-        Sql::exec(QStringLiteral("UPDATE UKC SET theCount = ? WHERE ID = ?"), {count, id});
-    } else {
-        q.finish();
-        Sql::exec(QStringLiteral("INSERT INTO UKC (WName, SID, theCount) VALUES (?, ?, ?)"),
-                  {ware, goodsId, Sql::money(delta)});
-    }
-    guard.commit();
+    // One statement adds to the stock row, or makes it when the goods item has none in
+    // the warehouse yet, so that two workstations moving the same goods at once never
+    // overwrite each other's change. The new count is rounded like the ledger's
+    // quantities, so that repeated fractional movements leave no floating-point residue.
+    Sql::exec(QStringLiteral("INSERT INTO UKC (WName, SID, theCount) VALUES (?, ?, ?)"
+                             " ON CONFLICT (WName, SID) DO UPDATE SET theCount = round(UKC.theCount + ?, 4)"),
+              {ware, goodsId, Sql::money(delta), delta});
 }
 
 void StockPosting::KC_Up(const QString &ware, qint64 goodsId, double quantity)

@@ -142,7 +142,7 @@ QHash<QString, QVariantMap> totals(Period p, const QStringList &keys, const Filt
                 continue;
             QVariantMap &row = out[k];
             for (int i = 1; i < rec.count(); ++i)
-                row.insert(rec.fieldName(i), q.value(i));
+                row.insert(Sql::fieldName(q, i), q.value(i));
         }
     }
     return out;

@@ -1,4 +1,5 @@
 #include "storage/database.h"
+#include "storage/dialect.h"
 #include "storage/db_error.h"
 #include "storage/schema.h"
 #include "storage/sql.h"
@@ -17,9 +18,16 @@ namespace {
 
 const QString Caption = QStringLiteral("无法打开数据库文件：\n%1\n\n原因：%2");
 
+const QString ServerCaption = QStringLiteral("无法打开数据库：\n%1\n\n原因：%2");
+
 Database::Result fail(const QString &file, const QString &reason)
 {
     return {false, Caption.arg(QDir::toNativeSeparators(file), reason)};
+}
+
+Database::Result failServer(const ServerSettings &s, const QString &reason)
+{
+    return {false, ServerCaption.arg(s.describe(), reason)};
 }
 
 // Reason text for an SQLite error met while reading a file.
@@ -66,30 +74,23 @@ bool openDefault(const QString &file, QSqlError *error)
 }
 
 QString g_file;
+ServerSettings g_server;
 
 } // namespace
 
 QString Database::foreignReason(const QSqlDatabase &db, QSqlError *error)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"))) {
-        *error = q.lastError();
+    const QStringList tables = Dialect::tableNames(db, error);
+    if (error->isValid())
         return QStringLiteral("?");
-    }
-    QSet<QString> present;
-    while (q.next())
-        present.insert(q.value(0).toString().toLower());
+    const QSet<QString> present(tables.cbegin(), tables.cend());
     for (const Schema::TableDef &t : Schema::tables()) {
         if (!present.contains(t.name.toLower()))
             return QStringLiteral("这不是禾岚进销存软件的数据库（缺少表 %1）。").arg(t.name);
-        QSqlQuery c(db);
-        if (!c.exec(QStringLiteral("PRAGMA table_info(%1)").arg(t.name))) {
-            *error = c.lastError();
+        const QStringList columns = Dialect::columnNames(db, t.name, error);
+        if (error->isValid())
             return QStringLiteral("?");
-        }
-        QSet<QString> cols;
-        while (c.next())
-            cols.insert(c.value(1).toString().toLower());
+        const QSet<QString> cols(columns.cbegin(), columns.cend());
         for (const QString &col : t.columns)
             if (!cols.contains(col.toLower()))
                 return QStringLiteral("这不是禾岚进销存软件的数据库（表 %1 缺少列 %2）。").arg(t.name, col);
@@ -151,7 +152,7 @@ void Database::setFileSystemTypeForTests(const QByteArray &type)
 
 Database::Result Database::openAppDatabase(const QString &appPath)
 {
-    const Result r = open(QDir(appPath).filePath(relativeFile()), true);
+    const Result r = g_server.isSet() ? openServer(g_server) : open(QDir(appPath).filePath(relativeFile()), true);
     if (r.ok)
         addMissingIndexes();
     return r;
@@ -159,12 +160,11 @@ Database::Result Database::openAppDatabase(const QString &appPath)
 
 int Database::addMissingIndexes()
 {
-    QSet<QString> present;
-    QSqlQuery q(QSqlDatabase::database());
-    if (!q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'")))
+    QSqlError error;
+    const QStringList names = Dialect::indexNames(QSqlDatabase::database(), &error);
+    if (error.isValid())
         return 0;
-    while (q.next())
-        present.insert(q.value(0).toString().toLower());
+    const QSet<QString> present(names.cbegin(), names.cend());
     QStringList missing;
     for (const Schema::IndexDef &i : Schema::indexes())
         if (!present.contains(i.name.toLower()))
@@ -180,6 +180,66 @@ int Database::addMissingIndexes()
         return 0;
     }
     return int(missing.size());
+}
+
+void Database::useServer(const ServerSettings &settings) { g_server = settings; }
+const ServerSettings &Database::server() { return g_server; }
+
+bool Database::connectServer(const ServerSettings &s, const QString &connectionName, QString *error)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    if (!db.isValid()) {
+        *error = QStringLiteral("本机缺少 PostgreSQL 数据库驱动（Qt 的 QPSQL）。");
+        return false;
+    }
+    db.setHostName(s.host);
+    db.setPort(s.port);
+    db.setDatabaseName(s.database);
+    db.setUserName(s.user);
+    db.setPassword(s.password);
+    if (!db.open()) {
+        *error = QStringLiteral("无法连接数据库服务器：%1").arg(db.lastError().text());
+        return false;
+    }
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET client_min_messages = warning"));
+    return true;
+}
+
+Database::Result Database::openServer(const ServerSettings &settings)
+{
+    close();
+    QString reason;
+    if (!connectServer(settings, QString::fromLatin1(QSqlDatabase::defaultConnection), &reason)) {
+        removeDefault();
+        return failServer(settings, reason);
+    }
+    try {
+        // Two workstations starting on an empty database at once: the first makes the
+        // tables, the second waits for it and then finds them.
+        TransactionGuard guard;
+        Dialect::lockCounter(QStringLiteral("schema"));
+        QSqlError error;
+        const QStringList tables = Dialect::tableNames(QSqlDatabase::database(), &error);
+        if (error.isValid())
+            throw DbError(error.text());
+        if (tables.isEmpty()) {
+            for (const QString &statement : Dialect::serverPrelude())
+                Sql::exec(statement);
+            for (const QString &statement : Schema::createStatements())
+                Sql::exec(statement);
+            Schema::insertInitialRows();
+        }
+        guard.commit();
+        const QString foreign = foreignReason(QSqlDatabase::database(), &error);
+        if (!foreign.isEmpty())
+            throw DbError(error.isValid() ? QStringLiteral("数据库错误：%1").arg(error.text()) : foreign);
+    } catch (const DbError &e) {
+        removeDefault();
+        return failServer(settings, e.text());
+    }
+    g_file.clear();
+    return {true, {}};
 }
 
 Database::Result Database::open(const QString &file, bool createIfMissing)
@@ -262,6 +322,8 @@ void Database::close()
     removeDefault();
     g_file.clear();
 }
+
+bool Database::onServer() { return isOpen() && Dialect::isServer(); }
 
 bool Database::isOpen()
 {

@@ -1,5 +1,8 @@
 #pragma once
-// The program's one database connection (Qt's default connection, driver QSQLITE).
+// The program's one database connection (Qt's default connection): the embedded file
+// (driver QSQLITE) or, when the shop chose one, a database server (driver QPSQL).
+#include "storage/server_settings.h"
+
 #include <QString>
 
 class QSqlDatabase;
@@ -14,21 +17,33 @@ public:
         QString message;   // for the user: names the file and the reason
     };
 
-    // Opens <appPath>Data/db.edb. A missing file is created, with every table and the
-    // initial rows, when its folder exists; an existing file made before an index was
-    // added to the schema gets that index (addMissingIndexes), its data never altered.
+    // Opens the server database chosen with useServer(), else <appPath>Data/db.edb. A
+    // missing file is created, with every table and the initial rows, when its folder
+    // exists; an existing database made before an index was added to the schema gets that
+    // index (addMissingIndexes), its data never altered.
     static Result openAppDatabase(const QString &appPath);
 
     // Creates the schema's indexes the open database lacks, in one transaction; returns
-    // how many. A file that cannot be written is left as it is (its queries are slower).
+    // how many. A database that cannot be written is left as it is (its queries are slower).
     static int addMissingIndexes();
+
+    // The server the program uses from now on (settings without a database name: the file).
+    static void useServer(const ServerSettings &settings);
+    static const ServerSettings &server();
+
+    // Opens the server database. An empty database (no tables) gets every table and the
+    // initial rows, as a new file does; one with other tables is refused.
+    static Result openServer(const ServerSettings &settings);
+    // Connects to the server database without checking or creating anything.
+    static bool connectServer(const ServerSettings &settings, const QString &connectionName, QString *error);
 
     // Opens the given file; createIfMissing as above.
     static Result open(const QString &file, bool createIfMissing = true);
 
     static void close();
     static bool isOpen();
-    static QString filePath();
+    static bool onServer();          // the open connection goes to the server
+    static QString filePath();       // the open file; empty on the server
 
     // Creates a new database file at the path (which must not exist). The file appears
     // only when it is complete: it is built under a temporary name and renamed.

@@ -7,10 +7,17 @@
 class DbError : public std::runtime_error
 {
 public:
-    explicit DbError(const QString &text)
-        : std::runtime_error(text.toStdString()), m_text(text) {}
+    // What the failure means for the action: most are plain faults; a unique-index
+    // conflict and a server-side conflict with another workstation may succeed when the
+    // whole action runs again.
+    enum class Kind { Other, Unique, Conflict };
+
+    explicit DbError(const QString &text, Kind kind = Kind::Other)
+        : std::runtime_error(text.toStdString()), m_text(text), m_kind(kind) {}
     const QString &text() const { return m_text; }
+    Kind kind() const { return m_kind; }
 
 private:
     QString m_text;
+    Kind m_kind;
 };

@@ -1,4 +1,5 @@
 #include "storage/schema.h"
+#include "storage/dialect.h"
 #include "storage/menu_catalogue.h"
 #include "storage/password_hash.h"
 #include "storage/sql.h"
@@ -8,13 +9,28 @@ namespace Schema {
 
 namespace {
 
-// Column type shorthands. Text compares without case, as the books always did.
-const QString T = QStringLiteral("TEXT COLLATE NOCASE");
-QString V(int n) { return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(n); }
-const QString NUM = QStringLiteral("REAL DEFAULT 0");      // prices, quantities, balances
-const QString MONEY = QStringLiteral("MONEY DEFAULT 0");   // four decimals, rounded on write
-const QString INT = QStringLiteral("INTEGER DEFAULT 0");
-const QString BIT = QStringLiteral("INTEGER DEFAULT 0");   // 0 / 1
+// Column type shorthands, resolved to the engine's types when the statements are made.
+// Text compares without case, as the books always did; VARCHAR's width is only a note on
+// the file, and the server keeps the same unlimited text so both accept the same values.
+const QString T = QStringLiteral("@T");
+QString V(int n) { return QStringLiteral("@V%1").arg(n); }
+const QString NUM = QStringLiteral("@R");     // prices, quantities, balances
+const QString MONEY = QStringLiteral("@M");   // four decimals, rounded on write
+const QString INT = QStringLiteral("@I");
+const QString BIT = QStringLiteral("@I");     // 0 / 1
+
+QString columnType(const QString &shorthand)
+{
+    if (shorthand == QLatin1String("@R"))
+        return Dialect::realType();
+    if (shorthand == QLatin1String("@M"))
+        return Dialect::moneyType();
+    if (shorthand == QLatin1String("@I"))
+        return Dialect::integerType();
+    if (shorthand.startsWith(QLatin1String("@V")) && !Dialect::isServer())
+        return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(shorthand.mid(2));
+    return Dialect::textType();
+}
 
 using Col = QPair<QString, QString>;
 
@@ -146,9 +162,9 @@ QStringList createStatements()
 {
     QStringList out;
     for (const Table &t : allTables()) {
-        QStringList cols = {QStringLiteral("ID INTEGER PRIMARY KEY AUTOINCREMENT")};
+        QStringList cols = {Dialect::idColumn()};
         for (const Col &c : t.cols)
-            cols.append(c.first + QLatin1Char(' ') + c.second);
+            cols.append(c.first + QLatin1Char(' ') + columnType(c.second));
         out.append(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", "))));
     }
     for (const IndexDef &i : indexes())
@@ -188,7 +204,7 @@ QList<IndexDef> indexes()
     }
     idx("SList_SID", "SList", "SID, WName");
     // One goods item's ledger in the order of posting (its rows by ID) without a sort.
-    idx("SList_SID_ID", "SList", "SID");
+    idx("SList_SID_ID", "SList", Dialect::isServer() ? "SID, ID" : "SID");   // the file's index ends in its row id
     idx("SList_theDate", "SList", "theDate");
     idx("SList_theNum", "SList", "theNum");
     idx("UList_theDate", "UList", "theDate");

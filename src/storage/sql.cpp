@@ -1,8 +1,10 @@
 #include "storage/sql.h"
 #include "storage/db_error.h"
+#include "storage/dialect.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <cmath>
 
 namespace Sql {
@@ -10,13 +12,29 @@ namespace Sql {
 QSqlQuery exec(const QString &statement, const QVariantList &values)
 {
     QSqlQuery q(QSqlDatabase::database());
-    q.setForwardOnly(true);
-    if (!q.prepare(statement))
-        throw DbError(QStringLiteral("数据库语句错误：%1\n%2").arg(q.lastError().text(), statement));
-    for (const QVariant &v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        throw DbError(QStringLiteral("数据库操作失败：%1\n%2").arg(q.lastError().text(), statement));
+    // A forward-only query on the server streams its rows one by one and is cut off by the
+    // next statement on the connection; the program reads one query while running others,
+    // so there it takes the whole result at once.
+    q.setForwardOnly(!Dialect::isServer());
+    // The server prepares only queries and data changes, not table definitions: a
+    // statement without values runs as it stands.
+    bool done;
+    if (values.isEmpty() && Dialect::isServer()) {
+        done = q.exec(statement);
+    } else {
+        if (!q.prepare(statement))
+            throw DbError(QStringLiteral("数据库语句错误：%1\n%2").arg(q.lastError().text(), statement));
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        done = q.exec();
+    }
+    if (!done) {
+        const QSqlError e = q.lastError();
+        const DbError::Kind kind = Dialect::isConflict(e)          ? DbError::Kind::Conflict
+                                   : Dialect::isUniqueViolation(e) ? DbError::Kind::Unique
+                                                                   : DbError::Kind::Other;
+        throw DbError(QStringLiteral("数据库操作失败：%1\n%2").arg(e.text(), statement), kind);
+    }
     return q;
 }
 
@@ -34,19 +52,20 @@ bool exists(const QString &statement, const QVariantList &values)
     return q.next();
 }
 
+QString fieldName(const QSqlQuery &query, int column)
+{
+    const QString name = query.record().fieldName(column);
+    return Dialect::isServer() ? Dialect::spelledName(name, query.lastQuery()) : name;
+}
+
 double money(double value)
 {
     const double r = std::round(value * 10000.0) / 10000.0;
     return r == 0.0 ? 0.0 : r; // no negative zero in the books
 }
 
-QString limit1() { return QStringLiteral(" LIMIT 1"); }
+QString limit1() { return Dialect::limit1(); }
 
-QString beginImmediate()
-{
-    const QString driver = QSqlDatabase::database().driverName();
-    return driver == QLatin1String("QSQLITE") ? QStringLiteral("BEGIN IMMEDIATE")
-                                              : QStringLiteral("BEGIN");
-}
+QString beginImmediate() { return Dialect::beginWrite(); }
 
 } // namespace Sql

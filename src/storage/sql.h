@@ -17,6 +17,10 @@ QVariant scalar(const QString &statement, const QVariantList &values = {});
 // True when the statement returns at least one row.
 bool exists(const QString &statement, const QVariantList &values = {});
 
+// The name of a result column as the statement spells it. The server hands back names
+// that were not quoted in lower case; the program keys rows and captions by the spelling.
+QString fieldName(const QSqlQuery &query, int column);
+
 // Rounds a money value to the four decimals the MONEY columns hold.
 double money(double value);
 

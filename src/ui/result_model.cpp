@@ -1,4 +1,5 @@
 #include "ui/result_model.h"
+#include "storage/sql.h"
 
 #include <QBrush>
 #include <QColor>
@@ -51,7 +52,7 @@ void ResultModel::load(QSqlQuery &query)
     m_rows.clear();
     const QSqlRecord rec = query.record();
     for (int i = 0; i < rec.count(); ++i)
-        m_fields.append(rec.fieldName(i));
+        m_fields.append(Sql::fieldName(query, i));
     m_query = std::move(query);
     m_sortColumn = -1;
     m_sortOrder = Qt::AscendingOrder;

@@ -130,7 +130,7 @@ void TestClean::failurePartWayEmptiesNothing()
     TestDb db;
     const QHash<QString, int> before = fillEveryTable();
     // The sales issue table refuses to be emptied, as a locked table would.
-    Sql::exec("CREATE TRIGGER refuse BEFORE DELETE ON UXS BEGIN SELECT RAISE(ABORT, 'table is locked'); END");
+    TestDb::failOn("refuse", "DELETE", "UXS", "table is locked");
     const int exits = AppExit::requests();
     TfrmClean w;
     for (int i : {0, 2, 11})

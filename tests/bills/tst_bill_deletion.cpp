@@ -384,7 +384,7 @@ void TestBillDeletion::failingStepWritesNothing()
     const QStringList before = figures();
     const int rows = written();
     // The fund-flow row is the last step; refusing it must undo the flag and the stock too.
-    Sql::exec("create trigger refuse before insert on UList begin select raise(abort, 'refused'); end");
+    TestDb::failOn("refuse", "INSERT", "UList", "refused");
     QVERIFY_THROWS_EXCEPTION(DbError, BillDeletion::remove(BillKind::JH, num));
     QCOMPARE(figures(), before);
     QCOMPARE(written(), rows);

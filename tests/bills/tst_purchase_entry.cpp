@@ -453,9 +453,7 @@ private slots:
         s.typeCode(2, QStringLiteral("P001"));
         s.w->Edit3->setText(QStringLiteral("1"));
         // The ledger row of the second line fails: everything before it is undone.
-        Sql::exec(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON SList WHEN NEW.SID=%1 "
-                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
-                      .arg(s.pear));
+        TestDb::failOn("fail", "INSERT", "SList", "disk full", QStringLiteral("NEW.SID=%1").arg(s.pear));
         QTest::mouseClick(s.w->BitBtn1, Qt::LeftButton);
         QVERIFY(Msg::lastText().contains(QStringLiteral("disk full")));
         for (const char *t : {"UJH", "UJH_List", "UKC", "SList", "UJH_FK", "UList"})
@@ -465,7 +463,7 @@ private slots:
         QVERIFY(s.printer.jobs.isEmpty());
         // The window keeps what was keyed, and the same save goes through once mended.
         QVERIFY(s.grid()->hasGoods(2));
-        Sql::exec(QStringLiteral("DROP TRIGGER fail"));
+        TestDb::dropTrigger("fail", "SList");
         QTest::mouseClick(s.w->BitBtn1, Qt::LeftButton);
         QCOMPARE(TestDb::rows("select theNum from UJH"), QStringList{"CG240305-0001"});
     }

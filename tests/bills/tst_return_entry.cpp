@@ -282,7 +282,7 @@ private slots:
         s.typeCode(1, QStringLiteral("A001"));
         s.w->Edit3->setText(QStringLiteral("1"));
         // The fund-flow row, the last statement of the save, fails.
-        Sql::exec("CREATE TRIGGER fail BEFORE INSERT ON UList BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        TestDb::failOn("fail", "INSERT", "UList", "disk full");
         s.save();
         QVERIFY(Msg::lastText().contains(QStringLiteral("disk full")));
         for (const char *t : {"UCG_O", "UCG_O_List", "UXS_O", "UXS_O_List", "SList", "UCG_O_SK", "UXS_O_FK"})

@@ -377,9 +377,7 @@ private slots:
         QFETCH(QString, bill);
         Shop shop;
         // The ledger row of the pear, the last line, fails.
-        Sql::exec(QStringLiteral("CREATE TRIGGER fail BEFORE INSERT ON SList WHEN NEW.SID=%1 "
-                                 "BEGIN SELECT RAISE(ABORT, 'disk full'); END")
-                      .arg(shop.b));
+        TestDb::failOn("fail", "INSERT", "SList", "disk full", QStringLiteral("NEW.SID=%1").arg(shop.b));
         std::unique_ptr<TfrmLineEntry> w;
         BillGrid *g = nullptr;
         if (bill == "cz") {

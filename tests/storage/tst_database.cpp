@@ -6,10 +6,14 @@
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
 #include "storage/db_error.h"
+#include "storage/dialect.h"
+#include "storage/server_settings.h"
 #include "support/test_db.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -34,6 +38,8 @@ private slots:
     void networkFileSystems_data();
     void networkFileSystems();
     void networkShareUsesRollbackJournal();
+    void serverSettingsFromIniAndCommandLine();
+    void serverRefusesForeignOrUnreachable();
 };
 
 void TestDatabase::everyTableAndColumn_data()
@@ -82,11 +88,8 @@ void TestDatabase::everyTableAndColumn()
     QFETCH(QString, table);
     QFETCH(QString, columns);
     TestDb db;
-    QSqlQuery q = Sql::exec("PRAGMA table_info(" + table + ")");
-    QStringList cols;
-    while (q.next())
-        cols.append(q.value(1).toString());
-    QCOMPARE(cols.join(','), columns);
+    QSqlError error;
+    QCOMPARE(Dialect::columnNames(QSqlDatabase::database(), table, &error).join(','), columns.toLower());
 }
 
 void TestDatabase::initialRows()
@@ -109,12 +112,15 @@ void TestDatabase::initialRows()
              QStringList({"1|系统管理员|启用||商品仓库|现金|店小二|掌柜|是|是|是|"}));
     // No text of the initial rows is NULL (NULL equals nothing, not even "", in a filter).
     for (const Schema::TableDef &t : Schema::tables()) {
-        QSqlQuery c = Sql::exec(QStringLiteral("PRAGMA table_info(%1)").arg(t.name));
+        QSqlQuery c = Dialect::isServer()
+            ? Sql::exec("SELECT column_name, upper(udt_name) FROM information_schema.columns WHERE table_name = ?",
+                        {t.name.toLower()})
+            : Sql::exec(QStringLiteral("SELECT name, upper(type) FROM pragma_table_info('%1')").arg(t.name));
         while (c.next()) {
-            const QString type = c.value(2).toString().toUpper();
+            const QString type = c.value(1).toString();
             if (!type.contains("CHAR") && !type.contains("TEXT"))
                 continue;
-            const QString column = c.value(1).toString();
+            const QString column = c.value(0).toString();
             QVERIFY2(TestDb::count(t.name, column + " IS NULL") == 0, qPrintable(t.name + "." + column));
         }
     }
@@ -344,6 +350,52 @@ void TestDatabase::guardRollsBackUnlessCommitted()
     }
     QCOMPARE(TestDb::count("SWare"), 3);
     QVERIFY(!TransactionGuard::active());
+}
+
+
+
+void TestDatabase::serverSettingsFromIniAndCommandLine()
+{
+    QTemporaryDir dir;
+    QCOMPARE(ServerSettings::forRun(dir.path(), {"helan_jxc"}).isSet(), false);   // no db.ini: the file
+    QFile ini(dir.path() + "/db.ini");
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[server]\nhost=192.168.1.10\nport=5433\ndatabase=shop\nuser=till\npassword=\"p;w=x\"\n");
+    ini.close();
+    ServerSettings s = ServerSettings::forRun(dir.path(), {"helan_jxc"});
+    QVERIFY(s.isSet());
+    QCOMPARE(QStringList({s.host, QString::number(s.port), s.database, s.user, s.password}),
+             QStringList({"192.168.1.10", "5433", "shop", "till", "p;w=x"}));
+    s = ServerSettings::forRun(dir.path(), {"helan_jxc", "--db-host=server", "--db-port=6000", "--db-user=office",
+                                            "--db-password=", "--smoke-test"});
+    QCOMPARE(QStringList({s.host, QString::number(s.port), s.database, s.user, s.password}),
+             QStringList({"server", "6000", "shop", "office", ""}));
+    QCOMPARE(s.describe(), QStringLiteral("服务器 server:6000 上的数据库 shop"));
+}
+
+// A server database holding other tables is refused with the file's reason, and left as
+// it is; an unreachable server is named with the server's own reason.
+void TestDatabase::serverRefusesForeignOrUnreachable()
+{
+    if (!TestDb::onServer())
+        QSKIP("needs a server (HL_TEST_PG)");
+    ServerSettings s;
+    {
+        TestDb db;
+        s = db.settings();
+        Sql::exec("DROP TABLE UXS_SK");
+        Sql::exec("CREATE TABLE other_program (id integer)");
+        Database::close();
+        const Database::Result r = Database::openServer(s);
+        QVERIFY(!r.ok);
+        QVERIFY(!Database::isOpen());
+        QCOMPARE(r.message, QStringLiteral("无法打开数据库：\n%1\n\n原因：这不是禾岚进销存软件的数据库（缺少表 UXS_SK）。")
+                                .arg(s.describe()));
+    }
+    s.port = 1;   // nothing listens there
+    const Database::Result r = Database::openServer(s);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.contains("无法连接数据库服务器"), qPrintable(r.message));
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -11,7 +11,7 @@ Record toRecord(const QSqlQuery &q)
     Record r;
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
-        r.insert(rec.fieldName(i), q.value(i));
+        r.insert(Sql::fieldName(q, i), q.value(i));
     return r;
 }
 } // namespace

@@ -1,0 +1,63 @@
+#pragma once
+// Everything that differs between the two database engines the program runs on: the
+// embedded file (SQLite) and a database server shared by several workstations
+// (PostgreSQL). Windows and services never ask which engine is in use; the few statement
+// pieces and error meanings that differ are decided here, from the driver of the open
+// connection.
+#include <QString>
+#include <QStringList>
+
+class QSqlDatabase;
+class QSqlError;
+
+namespace Dialect {
+
+// True when the program's connection goes to the database server.
+bool isServer();
+bool isServer(const QSqlDatabase &db);
+
+// Column types of the schema. Texts compare without regard to ASCII case on both engines
+// (equality, LIKE and ORDER BY); money holds four decimals.
+QString idColumn();              // the integer key, numbered by the database
+QString textType();
+QString realType();              // prices, quantities, balances
+QString moneyType();
+QString integerType();
+
+// Statements a new server database needs before the tables (the case-blind text type and
+// the functions the statements use that the server lacks).
+QStringList serverPrelude();
+
+// Starts a write transaction. On the file it takes the write lock at once, so two saves
+// never interleave; on the server every row is locked as it is written.
+QString beginWrite();
+
+QString limit1();                // " LIMIT 1"
+// Appended to a read whose values the transaction writes back: on the server it locks
+// the rows read until the transaction ends (the file's write lock already does).
+QString forUpdate();
+
+// Serialises drawing the next number of a counter (a bill table's day sequence, the
+// goods codes) until the transaction ends, so that two workstations never draw the same
+// number. The file's write lock already does this; on the server it is a transaction lock.
+void lockCounter(const QString &name);
+
+// The tables of the open database, lower case.
+QStringList tableNames(const QSqlDatabase &db, QSqlError *error);
+// The indexes of the open database, lower case.
+QStringList indexNames(const QSqlDatabase &db, QSqlError *error);
+// The columns of one table, lower case.
+QStringList columnNames(const QSqlDatabase &db, const QString &table, QSqlError *error);
+
+// The spelling of a name the server returned folded to lower case, as the statement
+// writes it (an alias after AS first, else the first word of that name); the name itself
+// when the statement does not hold it.
+QString spelledName(const QString &name, const QString &statement);
+
+// Error meanings the program reacts to.
+bool isUniqueViolation(const QSqlError &e);
+// The server ended the transaction because another one touched the same rows (a deadlock
+// or a serialization failure): running the same action again normally succeeds.
+bool isConflict(const QSqlError &e);
+
+} // namespace Dialect
