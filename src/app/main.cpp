@@ -3,6 +3,7 @@
 #include "app/tfrm_login.h"
 #include "app/tfrm_main.h"
 #include "app/tfrm_windows.h"
+#include "storage/app_paths.h"
 #include "storage/database.h"
 #include "storage/globals.h"
 #include "ui/message_layer.h"
@@ -41,6 +42,9 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // The shop's database: a server named in db.ini beside the program or on the command
+    // line, else the embedded file in the data folder.
+    Database::useServer(ServerSettings::forRun(AppPaths::programFolder(), app.arguments()));
     registerAllWindows();
     TfrmMain main;
     if (!main.FormCreate())     // the database could not be opened: the reason was shown

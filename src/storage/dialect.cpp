@@ -34,6 +34,11 @@ QStringList serverPrelude()
 
 QString beginWrite() { return isServer() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"); }
 
+QString writeLock()
+{
+    return isServer() ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('hl.write'))") : QString();
+}
+
 QString limit1() { return QStringLiteral(" LIMIT 1"); }
 QString forUpdate() { return isServer() ? QStringLiteral(" FOR UPDATE") : QString(); }
 

@@ -29,8 +29,14 @@ QString integerType();
 QStringList serverPrelude();
 
 // Starts a write transaction. On the file it takes the write lock at once, so two saves
-// never interleave; on the server every row is locked as it is written.
+// never interleave.
 QString beginWrite();
+// Run right after beginWrite() when not empty: on the server, the same one-writer-at-a-time
+// lock, held until the transaction ends, so that the saves of several workstations follow
+// one another as on the file (no deadlock between two saves touching the same goods in a
+// different order, no cost computed from a stock another save is changing). Reading is
+// never blocked.
+QString writeLock();
 
 QString limit1();                // " LIMIT 1"
 // Appended to a read whose values the transaction writes back: on the server it locks

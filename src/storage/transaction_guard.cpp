@@ -1,5 +1,6 @@
 #include "storage/transaction_guard.h"
 #include "storage/db_error.h"
+#include "storage/dialect.h"
 #include "storage/sql.h"
 
 #include <QSqlDatabase>
@@ -21,6 +22,15 @@ TransactionGuard::TransactionGuard()
 {
     if (g_depth == 0) {
         run(Sql::beginImmediate());
+        const QString lock = Dialect::writeLock();
+        if (!lock.isEmpty()) {
+            try {
+                run(lock);
+            } catch (const DbError &) {
+                QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+        }
         m_outer = true;
         g_rollbackOnly = false;
     }
