@@ -409,6 +409,14 @@ void TestBillLines::statisticsWorkbook()
     const double widths[5] = {4, 16, 12, 12, 16};
     for (int c = 0; c < 5; ++c)
         QVERIFY(qAbs(sheet["widths"][QString(QChar('A' + c))]["width"].toDouble() - widths[c]) < 1);
+
+    // Without the export right nothing is written, as with the list's own "Excel".
+    const int before = QDir(out.dir.path()).entryList(QDir::Files).size();
+    const QString had = myE;
+    myE = QStringLiteral("否");
+    QCOMPARE(w.myStat(), QString());
+    myE = had;
+    QCOMPARE(QDir(out.dir.path()).entryList(QDir::Files).size(), before);
 }
 
 void TestBillLines::statisticsWiderThanASheet()

@@ -50,6 +50,9 @@ void TfrmXS_MX::myCost()
 
 QString TfrmXS_MX::myStat()
 {
+    // A user without the export right gets no sheet, as with every list's "Excel".
+    if (!GridExport::allowed())
+        return {};
     // Rows and columns follow the last search; the received and receivable sums the dates
     // in the pickers now, when the date box is ticked.
     SalesStatistics::Input in;
