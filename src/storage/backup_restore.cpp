@@ -116,8 +116,19 @@ QString check(const QString &file)
     });
 }
 
+// The backup windows copy the database file; a server database is backed up on the
+// server (pg_dump), which these windows do not run yet: they say so instead of failing
+// on a file that does not exist.
+QString serverReason()
+{
+    return QStringLiteral("数据库在服务器（%1）上，不是本机的文件：请在服务器上用 pg_dump 备份、用 pg_restore 恢复。")
+        .arg(Database::server().describe());
+}
+
 Result backup(const QString &target)
 {
+    if (Database::onServer())
+        return failed(backupFailed() + QStringLiteral("\n\n") + serverReason(), serverReason());
     const QString live = Database::filePath();
     if (live.isEmpty())
         return failed(backupFailed(), QStringLiteral("数据库没有打开。"));
@@ -149,6 +160,8 @@ Result backup(const QString &target)
 
 Result restore(const QString &source)
 {
+    if (Database::onServer())
+        return failed(restoreFailed() + QStringLiteral("\n\n") + serverReason(), serverReason());
     const QString live = Database::filePath();
     if (live.isEmpty())
         return failed(restoreFailed(), QStringLiteral("数据库没有打开。"));

@@ -25,6 +25,40 @@ ServerSettings ServerSettings::fromIni(const QString &file)
     return s;
 }
 
+QString ServerSettings::conninfo() const
+{
+    QStringList parts;
+    if (!host.isEmpty())
+        parts.append(QStringLiteral("host=") + host);
+    parts.append(QStringLiteral("port=") + QString::number(port));
+    parts.append(QStringLiteral("dbname=") + database);
+    if (!user.isEmpty())
+        parts.append(QStringLiteral("user=") + user);
+    if (!password.isEmpty())
+        parts.append(QStringLiteral("password=") + password);
+    return parts.join(QLatin1Char(' '));
+}
+
+ServerSettings ServerSettings::fromConninfo(const QString &conninfo)
+{
+    ServerSettings s;
+    for (const QString &pair : conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString key = pair.section(QLatin1Char('='), 0, 0);
+        const QString value = pair.section(QLatin1Char('='), 1);
+        if (key == QLatin1String("host"))
+            s.host = value;
+        else if (key == QLatin1String("port"))
+            s.port = value.toInt();
+        else if (key == QLatin1String("user"))
+            s.user = value;
+        else if (key == QLatin1String("password"))
+            s.password = value;
+        else if (key == QLatin1String("dbname"))
+            s.database = value;
+    }
+    return s;
+}
+
 ServerSettings ServerSettings::forRun(const QString &programFolder, const QStringList &arguments)
 {
     ServerSettings s = fromIni(QDir(programFolder).filePath(iniName()));

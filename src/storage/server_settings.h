@@ -21,6 +21,10 @@ struct ServerSettings
 
     static QString iniName() { return QStringLiteral("db.ini"); }
     static ServerSettings fromIni(const QString &file);
+    // The settings as a connection string "host=... port=... dbname=... user=...
+    // password=..." (values without spaces), and back.
+    QString conninfo() const;
+    static ServerSettings fromConninfo(const QString &conninfo);
     // db.ini in the program folder, then the command line over it.
     static ServerSettings forRun(const QString &programFolder, const QStringList &arguments);
 };

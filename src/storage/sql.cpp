@@ -1,6 +1,9 @@
 #include "storage/sql.h"
 #include "storage/db_error.h"
 #include "storage/dialect.h"
+#include "storage/schema.h"
+
+#include <QHash>
 
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -52,10 +55,29 @@ bool exists(const QString &statement, const QVariantList &values)
     return q.next();
 }
 
+namespace {
+// The schema's column names by their lower-case form ("select *" names no column).
+const QHash<QString, QString> &schemaSpelling()
+{
+    static const QHash<QString, QString> spelling = [] {
+        QHash<QString, QString> h;
+        for (const Schema::TableDef &t : Schema::tables())
+            for (const QString &c : t.columns)
+                if (!h.contains(c.toLower()))
+                    h.insert(c.toLower(), c);
+        return h;
+    }();
+    return spelling;
+}
+} // namespace
+
 QString fieldName(const QSqlQuery &query, int column)
 {
     const QString name = query.record().fieldName(column);
-    return Dialect::isServer() ? Dialect::spelledName(name, query.lastQuery()) : name;
+    if (!Dialect::isServer())
+        return name;
+    const QString spelled = Dialect::spelledName(name, query.lastQuery());
+    return spelled == name ? schemaSpelling().value(name, name) : spelled;
 }
 
 double money(double value)

@@ -65,5 +65,10 @@ void TransactionGuard::commit()
     m_done = true;
 }
 
+QString TransactionGuard::conflictText()
+{
+    return QStringLiteral("另一台电脑同时修改了相同的数据，本次操作重试后仍未完成，所有改动均已撤销，请稍后再试。\n\n");
+}
+
 bool TransactionGuard::active() { return g_depth > 0; }
 int TransactionGuard::depth() { return g_depth; }

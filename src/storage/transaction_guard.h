@@ -4,6 +4,10 @@
 // early return). Guards nest: an inner guard joins the outermost one, its commit() does
 // nothing, and an inner guard left without commit() makes the whole action roll back.
 
+#include "storage/db_error.h"
+
+#include <QString>
+
 class TransactionGuard
 {
 public:
@@ -13,6 +17,16 @@ public:
     TransactionGuard &operator=(const TransactionGuard &) = delete;
 
     void commit();               // throws DbError when the outermost COMMIT fails
+
+    // Runs a user action that writes in one transaction of its own. When the database
+    // refuses it because another workstation changed the same rows at the same moment (the
+    // server ended the transaction, or a unique number was taken in between), nothing of
+    // it was written and the action runs once more; a second such failure is reported with
+    // conflictText() before the database's reason. Inside a caller's transaction the
+    // action runs once: the caller's own action is the one to repeat.
+    template <typename F>
+    static auto retryOnce(F &&action) -> decltype(action());
+    static QString conflictText();
     static bool active();        // a transaction is open on the connection
     static int depth();
 
@@ -20,3 +34,23 @@ private:
     bool m_done = false;
     bool m_outer = false;
 };
+
+template <typename F>
+auto TransactionGuard::retryOnce(F &&action) -> decltype(action())
+{
+    if (active())
+        return action();
+    try {
+        return action();
+    } catch (const DbError &e) {
+        if (e.kind() == DbError::Kind::Other)
+            throw;
+    }
+    try {
+        return action();
+    } catch (const DbError &e) {
+        if (e.kind() == DbError::Kind::Other)
+            throw;
+        throw DbError(conflictText() + e.text(), e.kind());
+    }
+}

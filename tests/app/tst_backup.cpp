@@ -78,6 +78,9 @@ private slots:
     {
         Msg::clearHistory();
         Msg::answerWith(QMessageBox::Yes);
+        const QByteArray test = QTest::currentTestFunction();
+        if (TestDb::onServer() && test != "backupFileName" && test != "serverDatabaseNotCopied")
+            QSKIP("copies the database file: a server database is backed up on the server");
     }
     void backupFileName_data();
     void backupFileName();
@@ -86,6 +89,7 @@ private slots:
     void failedBackupKeepsTheEarlierOne();
     void restoreRefusesBadFiles_data();
     void restoreRefusesBadFiles();
+    void serverDatabaseNotCopied();
 };
 
 void TestBackup::backupFileName_data()
@@ -246,6 +250,23 @@ void TestBackup::restoreRefusesBadFiles()
     addBill("JH240305-0002");
     QVERIFY(!QFile::exists(db.dbFile() + ".bak"));
     QCOMPARE(read(chosen), chosenBefore);
+}
+
+// On the server there is no database file to copy: both windows say where the database
+// is and how it is backed up, and write nothing.
+void TestBackup::serverDatabaseNotCopied()
+{
+    if (!TestDb::onServer())
+        QSKIP("needs a server (HL_TEST_PG)");
+    TestDb db;
+    const QString target = BackupRestore::backupFile(db.appPath(), myWorkDate);
+    for (const BackupRestore::Result &r : {BackupRestore::backup(target), BackupRestore::restore(target)}) {
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(QStringLiteral("pg_dump")) && r.message.contains(db.settings().database),
+                 qPrintable(r.message));
+    }
+    QVERIFY(!QFile::exists(target));
+    QVERIFY(Database::isOpen());
 }
 
 QTEST_MAIN(TestBackup)

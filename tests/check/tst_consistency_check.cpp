@@ -195,6 +195,8 @@ private slots:
     // pages that name the tables.
     void damagedFile()
     {
+        if (TestDb::onServer())
+            QSKIP("a damaged database file: the server keeps no file of ours to damage");
         const QString copy = m_db->appPath() + QStringLiteral("damaged.edb");
         Sql::exec(QStringLiteral("VACUUM INTO ?"), {copy});
         QFile f(copy);

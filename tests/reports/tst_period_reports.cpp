@@ -100,7 +100,7 @@ void referenceRun(Period p, const QStringList &keys, const Filters &f)
             QSqlQuery q = Sql::exec(sql, v);
             q.next();
             for (int i = 0; i < q.record().count(); ++i)
-                values.insert(q.record().fieldName(i), q.value(i));
+                values.insert(Sql::fieldName(q, i), q.value(i));
         }
         TfrmDM::SaveBB(k, values);
     }

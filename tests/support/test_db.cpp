@@ -89,22 +89,8 @@ QString serverTemplate()
 
 ServerSettings TestDb::serverSettings()
 {
-    ServerSettings s;
     const QString conninfo = qEnvironmentVariable("HL_TEST_PG");
-    for (const QString &pair : conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString key = pair.section(QLatin1Char('='), 0, 0);
-        const QString value = pair.section(QLatin1Char('='), 1);
-        if (key == QLatin1String("host"))
-            s.host = value;
-        else if (key == QLatin1String("port"))
-            s.port = value.toInt();
-        else if (key == QLatin1String("user"))
-            s.user = value;
-        else if (key == QLatin1String("password"))
-            s.password = value;
-        else if (key == QLatin1String("dbname"))
-            s.database = value;
-    }
+    ServerSettings s = ServerSettings::fromConninfo(conninfo);
     if (!conninfo.isEmpty() && s.database.isEmpty())
         s.database = QStringLiteral("postgres");
     return s;

@@ -46,42 +46,44 @@ EntryCheck AssemblyService::check(const StockBill &bill)
 
 QString AssemblyService::save(const StockBill &bill, EntryCheck *refusal)
 {
-    TransactionGuard guard;
-    const EntryCheck c = check(bill);
-    if (!c.ok()) {
-        if (refusal)
-            *refusal = c;
-        return {};
-    }
-    const QString num = TfrmDM::NewDJNum(QStringLiteral("UCZ"), QStringLiteral("CZ"), QStringLiteral("-"));
-    const auto writeLine = [&num](const QString &table, const EntryLine &l, int bh) {
-        TfrmDM::mySQL(QStringLiteral("insert into %1(theNum,SID,thePrice,theCount,theSum,Remark,theBH) "
-                                     "Values(?,?,?,?,?,?,?)")
-                          .arg(table),
-                      {num, l.goodsId, EntryTotals::number(l.price), EntryTotals::number(l.quantity),
-                       EntryTotals::number(l.amount), l.remark, bh});
-    };
-    int bh = 0;
-    for (const EntryLine &l : bill.lines) {
-        const double price = EntryTotals::number(l.price);
-        const double count = EntryTotals::number(l.quantity);
-        writeLine(QStringLiteral("UCZ_O_List"), l, ++bh);
-        TfrmDM::KC_Do(bill.ware, l.goodsId, count);
-        TfrmDM::SaveSList(QStringLiteral("拆装出库"), num, bill.ware, l.goodsId, 0, count, price);
-    }
-    bh = 0;
-    for (const EntryLine &l : bill.linesIn) {
-        const double price = EntryTotals::number(l.price);
-        const double count = EntryTotals::number(l.quantity);
-        writeLine(QStringLiteral("UCZ_I_List"), l, ++bh);
-        TfrmDM::KC_Up(bill.wareIn, l.goodsId, count);
-        TfrmDM::SaveSList(QStringLiteral("拆装入库"), num, bill.wareIn, l.goodsId, count, 0, price);
-        TfrmDM::myShopCB(l.goodsId, count, bill.wareIn, price, true);
-    }
-    TfrmDM::mySQL(QStringLiteral("Insert Into UCZ(theDate,theNum,theDel,DName,WName,UName,IName,Remark,myDate) "
-                                 "Values(?,?,?,?,?,?,?,?,?)"),
-                  {myWorkDate, num, QStringLiteral("否"), bill.ware, bill.wareIn, bill.handler, myUserName,
-                   bill.remark, bill.billDate});
-    guard.commit();
-    return num;
+    return TransactionGuard::retryOnce([&]() -> QString {
+        TransactionGuard guard;
+        const EntryCheck c = check(bill);
+        if (!c.ok()) {
+            if (refusal)
+                *refusal = c;
+            return {};
+        }
+        const QString num = TfrmDM::NewDJNum(QStringLiteral("UCZ"), QStringLiteral("CZ"), QStringLiteral("-"));
+        const auto writeLine = [&num](const QString &table, const EntryLine &l, int bh) {
+            TfrmDM::mySQL(QStringLiteral("insert into %1(theNum,SID,thePrice,theCount,theSum,Remark,theBH) "
+                                         "Values(?,?,?,?,?,?,?)")
+                              .arg(table),
+                          {num, l.goodsId, EntryTotals::number(l.price), EntryTotals::number(l.quantity),
+                           EntryTotals::number(l.amount), l.remark, bh});
+        };
+        int bh = 0;
+        for (const EntryLine &l : bill.lines) {
+            const double price = EntryTotals::number(l.price);
+            const double count = EntryTotals::number(l.quantity);
+            writeLine(QStringLiteral("UCZ_O_List"), l, ++bh);
+            TfrmDM::KC_Do(bill.ware, l.goodsId, count);
+            TfrmDM::SaveSList(QStringLiteral("拆装出库"), num, bill.ware, l.goodsId, 0, count, price);
+        }
+        bh = 0;
+        for (const EntryLine &l : bill.linesIn) {
+            const double price = EntryTotals::number(l.price);
+            const double count = EntryTotals::number(l.quantity);
+            writeLine(QStringLiteral("UCZ_I_List"), l, ++bh);
+            TfrmDM::KC_Up(bill.wareIn, l.goodsId, count);
+            TfrmDM::SaveSList(QStringLiteral("拆装入库"), num, bill.wareIn, l.goodsId, count, 0, price);
+            TfrmDM::myShopCB(l.goodsId, count, bill.wareIn, price, true);
+        }
+        TfrmDM::mySQL(QStringLiteral("Insert Into UCZ(theDate,theNum,theDel,DName,WName,UName,IName,Remark,myDate) "
+                                     "Values(?,?,?,?,?,?,?,?,?)"),
+                      {myWorkDate, num, QStringLiteral("否"), bill.ware, bill.wareIn, bill.handler, myUserName,
+                       bill.remark, bill.billDate});
+        guard.commit();
+        return num;
+    });
 }

@@ -124,24 +124,26 @@ void postSettlement(const Settlement &s, const QString &billNum, const EntryBill
 QString saveBill(const HeaderTable &t, const Settlement &s, const EntryBill &bill,
                  const std::function<EntryCheck()> &check, EntryCheck *refusal, const LineWriter &writeLine)
 {
-    TransactionGuard guard;
-    EntryCheck c = check();
-    if (c.ok())
-        c = checkEditable(t, bill);
-    if (!c.ok()) {
-        if (refusal)
-            *refusal = c;
-        return {};
-    }
-    const Money m = money(bill);
-    const QString num = writeHeader(t, bill, m);
-    int bh = 0;
-    for (const EntryLine &l : goodsLines(bill))
-        writeLine(num, l, ++bh);
-    if (!bill.preStore)
-        postSettlement(s, num, bill, m);
-    guard.commit();
-    return num;
+    return TransactionGuard::retryOnce([&]() -> QString {
+        TransactionGuard guard;
+        EntryCheck c = check();
+        if (c.ok())
+            c = checkEditable(t, bill);
+        if (!c.ok()) {
+            if (refusal)
+                *refusal = c;
+            return {};
+        }
+        const Money m = money(bill);
+        const QString num = writeHeader(t, bill, m);
+        int bh = 0;
+        for (const EntryLine &l : goodsLines(bill))
+            writeLine(num, l, ++bh);
+        if (!bill.preStore)
+            postSettlement(s, num, bill, m);
+        guard.commit();
+        return num;
+    });
 }
 
 bool loadBill(const QString &headerStatement, const HeaderAliases &aliases, const QString &linesStatement,

@@ -73,27 +73,29 @@ EntryCheck MoneyBillService::check(Kind kind, const MoneyBill &bill)
 
 QString MoneyBillService::save(Kind kind, const MoneyBill &bill, EntryCheck *refusal)
 {
-    const EntryCheck c = check(kind, bill);
-    if (!c.ok()) {
-        if (refusal)
-            *refusal = c;
-        return {};
-    }
-    const KindDef &d = def(kind);
-    double keyed = 0;
-    amountOf(bill.amount, &keyed);
-    const double amount = Sql::money(keyed);
+    return TransactionGuard::retryOnce([&]() -> QString {
+        const EntryCheck c = check(kind, bill);
+        if (!c.ok()) {
+            if (refusal)
+                *refusal = c;
+            return {};
+        }
+        const KindDef &d = def(kind);
+        double keyed = 0;
+        amountOf(bill.amount, &keyed);
+        const double amount = Sql::money(keyed);
 
-    TransactionGuard guard;
-    const QString num = TfrmDM::NewDJNum(d.table, d.prefix, QStringLiteral("-"));
-    TfrmDM::mySQL(QStringLiteral("Insert Into %1(theDate,theNum,UID,theDel,%2,AName,UName,IName,Remark,theDX,myDate,"
-                                 "MName) Values(?,?,?,?,?,?,?,?,?,?,?,?)")
-                      .arg(d.table, d.amountColumn),
-                  {myWorkDate, num, bill.unitId, QStringLiteral("否"), amount, bill.method, bill.handler, myUserName,
-                   bill.remark, TfrmDM::NumToChar(std::fabs(amount)), bill.billDate, bill.unitName});
-    d.balanceDown(bill.unitId, amount);
-    TfrmDM::SaveList(d.flowType, num, d.moneyIn ? amount : 0, d.moneyIn ? 0 : amount, bill.method, bill.handler,
-                     myUserName);
-    guard.commit();
-    return num;
+        TransactionGuard guard;
+        const QString num = TfrmDM::NewDJNum(d.table, d.prefix, QStringLiteral("-"));
+        TfrmDM::mySQL(QStringLiteral("Insert Into %1(theDate,theNum,UID,theDel,%2,AName,UName,IName,Remark,theDX,myDate,"
+                                     "MName) Values(?,?,?,?,?,?,?,?,?,?,?,?)")
+                          .arg(d.table, d.amountColumn),
+                      {myWorkDate, num, bill.unitId, QStringLiteral("否"), amount, bill.method, bill.handler, myUserName,
+                       bill.remark, TfrmDM::NumToChar(std::fabs(amount)), bill.billDate, bill.unitName});
+        d.balanceDown(bill.unitId, amount);
+        TfrmDM::SaveList(d.flowType, num, d.moneyIn ? amount : 0, d.moneyIn ? 0 : amount, bill.method, bill.handler,
+                         myUserName);
+        guard.commit();
+        return num;
+    });
 }

@@ -66,50 +66,52 @@ EntryCheck StockBillService::check(Kind kind, const StockBill &bill)
 
 QString StockBillService::save(Kind kind, const StockBill &bill, EntryCheck *refusal)
 {
-    const StockKind &k = kindOf(kind);
-    TransactionGuard guard;
-    const EntryCheck c = check(kind, bill);
-    if (!c.ok()) {
-        if (refusal)
-            *refusal = c;
-        return {};
-    }
-    // The totals come from the lines, rounded like every money value.
-    const EntryTotals t = EntryTotals::of(bill.lines);
-    const double total = Sql::money(t.amount);
-    const double quantity = Sql::money(t.quantity);
-    const QString num = TfrmDM::NewDJNum(k.table, k.prefix, QStringLiteral("-"));
-    // A transfer names the outgoing warehouse DName and the incoming one WName.
-    const QString wareIn = k.transfer() ? bill.wareIn : bill.ware;
-    QVariantList values = {myWorkDate, num, QStringLiteral("否")};
-    if (k.transfer())
-        values.append(bill.ware);
-    values << wareIn << bill.handler << myUserName << bill.remark << total << TfrmDM::NumToChar(total)
-           << bill.billDate << quantity;
-    TfrmDM::mySQL(QStringLiteral("Insert Into %1(theDate,theNum,theDel,%2WName,UName,IName,Remark,theSum,theDX,"
-                                 "myDate,theCount) Values(?,?,?,%3?,?,?,?,?,?,?,?)")
-                      .arg(k.table, k.transfer() ? QStringLiteral("DName,") : QString(),
-                           k.transfer() ? QStringLiteral("?,") : QString()),
-                  values);
-    int bh = 0;
-    for (const EntryLine &l : bill.lines) {
-        if (l.goodsId == 0)
-            continue;
-        const double price = EntryTotals::number(l.price);
-        const double count = EntryTotals::number(l.quantity);
-        TfrmDM::mySQL(QStringLiteral("insert into %1_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH) "
-                                     "Values(?,?,?,?,?,?,?)")
-                          .arg(k.table),
-                      {num, l.goodsId, price, count, EntryTotals::number(l.amount), l.remark, ++bh});
-        if (!k.outType.isEmpty()) {
-            TfrmDM::KC_Do(bill.ware, l.goodsId, count);
-            TfrmDM::SaveSList(k.outType, num, bill.ware, l.goodsId, 0, count, price);
+    return TransactionGuard::retryOnce([&]() -> QString {
+        const StockKind &k = kindOf(kind);
+        TransactionGuard guard;
+        const EntryCheck c = check(kind, bill);
+        if (!c.ok()) {
+            if (refusal)
+                *refusal = c;
+            return {};
         }
-        if (!k.inType.isEmpty()) {
-            TfrmDM::KC_Up(wareIn, l.goodsId, count);
-            TfrmDM::SaveSList(k.inType, num, wareIn, l.goodsId, count, 0, price);
+        // The totals come from the lines, rounded like every money value.
+        const EntryTotals t = EntryTotals::of(bill.lines);
+        const double total = Sql::money(t.amount);
+        const double quantity = Sql::money(t.quantity);
+        const QString num = TfrmDM::NewDJNum(k.table, k.prefix, QStringLiteral("-"));
+        // A transfer names the outgoing warehouse DName and the incoming one WName.
+        const QString wareIn = k.transfer() ? bill.wareIn : bill.ware;
+        QVariantList values = {myWorkDate, num, QStringLiteral("否")};
+        if (k.transfer())
+            values.append(bill.ware);
+        values << wareIn << bill.handler << myUserName << bill.remark << total << TfrmDM::NumToChar(total)
+               << bill.billDate << quantity;
+        TfrmDM::mySQL(QStringLiteral("Insert Into %1(theDate,theNum,theDel,%2WName,UName,IName,Remark,theSum,theDX,"
+                                     "myDate,theCount) Values(?,?,?,%3?,?,?,?,?,?,?,?)")
+                          .arg(k.table, k.transfer() ? QStringLiteral("DName,") : QString(),
+                               k.transfer() ? QStringLiteral("?,") : QString()),
+                      values);
+        int bh = 0;
+        for (const EntryLine &l : bill.lines) {
+            if (l.goodsId == 0)
+                continue;
+            const double price = EntryTotals::number(l.price);
+            const double count = EntryTotals::number(l.quantity);
+            TfrmDM::mySQL(QStringLiteral("insert into %1_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH) "
+                                         "Values(?,?,?,?,?,?,?)")
+                              .arg(k.table),
+                          {num, l.goodsId, price, count, EntryTotals::number(l.amount), l.remark, ++bh});
+            if (!k.outType.isEmpty()) {
+                TfrmDM::KC_Do(bill.ware, l.goodsId, count);
+                TfrmDM::SaveSList(k.outType, num, bill.ware, l.goodsId, 0, count, price);
+            }
+            if (!k.inType.isEmpty()) {
+                TfrmDM::KC_Up(wareIn, l.goodsId, count);
+                TfrmDM::SaveSList(k.inType, num, wareIn, l.goodsId, count, 0, price);
+            }
         }
-    }
-    guard.commit();
-    return num;
+        guard.commit();
+        return num;
+    });
 }
