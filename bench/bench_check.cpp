@@ -27,7 +27,7 @@ void BM_Check(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         qint64 last = 0;
-        g_rules = ConsistencyCheck::run({}, 200, [&](int index, int) {
+        g_rules = ConsistencyCheck::run(200, [&](int index, int) {
             if (index > 0) {
                 while (g_ruleMs.size() < index)
                     g_ruleMs.append(0);

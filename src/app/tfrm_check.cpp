@@ -65,7 +65,7 @@ void TfrmCheck::runCheck()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
-        m_rules = ConsistencyCheck::run({}, 200, [this](int index, int count) {
+        m_rules = ConsistencyCheck::run(200, [this](int index, int count) {
             m_summary->setText(QStringLiteral("正在检查数据（%1/%2），请稍候……").arg(index).arg(count));
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });

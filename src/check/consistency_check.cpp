@@ -3,6 +3,7 @@
 #include "storage/db_error.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
+#include "storage/unit_openings.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -71,17 +72,15 @@ struct TradingBill
     const char *flowDelete;      // fund-flow type of the deletion
     int sign;
     bool preStorable;
-    bool payable;                // the open amount moves the unit's payable (else receivable)
-    int balanceSign;             // +1: the open amount raises the balance; -1: lowers it
 };
 
 const QList<TradingBill> &tradingBills()
 {
     static const QList<TradingBill> b = {
-        {"UJH", "UJH_List", "UJH_FK", "theYF", "采购入库录入", "采购入库付款", "采购入库删除", -1, true, true, 1},
-        {"UCG_O", "UCG_O_List", "UCG_O_SK", "theYS", "采购退货录入", "采购退货收款", "采购退货删除", 1, false, true, -1},
-        {"UXS", "UXS_List", "UXS_SK", "theYS", "销售出库录入", "销售出库收款", "销售出库删除", 1, true, false, 1},
-        {"UXS_O", "UXS_O_List", "UXS_O_FK", "theYF", "销售退货录入", "销售退货付款", "销售退货删除", -1, false, false, -1},
+        {"UJH", "UJH_List", "UJH_FK", "theYF", "采购入库录入", "采购入库付款", "采购入库删除", -1, true},
+        {"UCG_O", "UCG_O_List", "UCG_O_SK", "theYS", "采购退货录入", "采购退货收款", "采购退货删除", 1, false},
+        {"UXS", "UXS_List", "UXS_SK", "theYS", "销售出库录入", "销售出库收款", "销售出库删除", 1, true},
+        {"UXS_O", "UXS_O_List", "UXS_O_FK", "theYF", "销售退货录入", "销售退货付款", "销售退货删除", -1, false},
     };
     return b;
 }
@@ -94,14 +93,13 @@ struct MoneyBill
     const char *flowSave;
     const char *flowDelete;
     int sign;
-    bool payable;
 };
 
 const QList<MoneyBill> &moneyBills()
 {
     static const QList<MoneyBill> b = {
-        {"UFK", "theFK", "付款单录入", "付款单删除", -1, true},
-        {"USK", "theSK", "收款单录入", "收款单删除", 1, false},
+        {"UFK", "theFK", "付款单录入", "付款单删除", -1},
+        {"USK", "theSK", "收款单录入", "收款单删除", 1},
     };
     return b;
 }
@@ -276,38 +274,20 @@ CheckRule flowRule(const QString &caption, int limit)
 
 // ---- Trading units' balances ---------------------------------------------------------
 
-// What one bill table leaves on its units' balance: a posted bill its open amount; a
-// deleted one took a positive open amount back and left a negative one.
-QString contributions(bool payable)
-{
-    QStringList parts;
-    for (const TradingBill &b : tradingBills()) {
-        if (b.payable != payable)
-            continue;
-        parts.append(QStringLiteral("SELECT h.UID, %1 * CASE WHEN %2 THEN (CASE WHEN h.%3 < 0 THEN h.%3 ELSE 0 END)"
-                                    " ELSE h.%3 END AS v FROM %4 h WHERE %5")
-                         .arg(b.balanceSign).arg(kDeleted, s(b.open), s(b.table), posted(b.preStorable)));
-    }
-    for (const MoneyBill &b : moneyBills())
-        if (b.payable == payable)
-            parts.append(QStringLiteral("SELECT h.UID, -h.%1 FROM %2 h WHERE %3").arg(s(b.amount), s(b.table), kLive));
-    return QStringLiteral("(SELECT UID, sum(v) AS v FROM (%1) x GROUP BY UID)").arg(parts.join(QStringLiteral(" UNION ALL ")));
-}
-
-CheckRule balanceRule(const QString &caption, const Openings &openings, int limit)
+CheckRule balanceRule(const QString &caption, int limit)
 {
     RuleBuilder r(caption,
                   {QStringLiteral("单位ID"), QStringLiteral("单位名称"), QStringLiteral("应付金额"), QStringLiteral("期初加单据应付"),
                    QStringLiteral("应收金额"), QStringLiteral("期初加单据应收")},
                   limit);
-    QSqlQuery q = Sql::exec(QStringLiteral("SELECT u.ID, u.theName, u.theYF, coalesce(f.v, 0), u.theYS, coalesce(r.v, 0)"
-                                           " FROM SUnits u LEFT JOIN %1 f ON f.UID = u.ID LEFT JOIN %2 r ON r.UID = u.ID"
-                                           " ORDER BY u.ID")
-                                .arg(contributions(true), contributions(false)));
+    QSqlQuery q = Sql::exec(QStringLiteral("SELECT u.ID, u.theName, u.theYF, coalesce(o.theYF, 0) + coalesce(f.v, 0),"
+                                           " u.theYS, coalesce(o.theYS, 0) + coalesce(r.v, 0)"
+                                           " FROM SUnits u LEFT JOIN SUnitsQC o ON o.UID = u.ID"
+                                           " LEFT JOIN %1 f ON f.UID = u.ID LEFT JOIN %2 r ON r.UID = u.ID ORDER BY u.ID")
+                                .arg(UnitOpenings::postedNet(true), UnitOpenings::postedNet(false)));
     while (q.next()) {
-        const Opening o = openings.value(q.value(0).toLongLong());
-        const double yf = Sql::money(o.payable + q.value(3).toDouble());
-        const double ys = Sql::money(o.receivable + q.value(5).toDouble());
+        const double yf = Sql::money(q.value(3).toDouble());
+        const double ys = Sql::money(q.value(5).toDouble());
         const double heldYF = q.value(2).toDouble();
         const double heldYS = q.value(4).toDouble();
         if (std::fabs(heldYF - yf) > 0.00005 || std::fabs(heldYS - ys) > 0.00005)
@@ -483,14 +463,14 @@ private:
 
 } // namespace
 
-QList<CheckRule> run(const Openings &openings, int rowLimit, const Progress &progress)
+QList<CheckRule> run(int rowLimit, const Progress &progress)
 {
     ReadTransaction transaction;
     const QList<std::pair<QString, std::function<CheckRule(const QString &)>>> rules = {
         {QStringLiteral("库存数量 = 商品台账的入库减出库"), [&](const QString &c) { return stockRule(c, rowLimit); }},
         {QStringLiteral("商品台账 = 单据明细的过账与删除冲回"), [&](const QString &c) { return ledgerRule(c, rowLimit); }},
         {QStringLiteral("资金流水 = 单据的收付款、结算与删除冲回"), [&](const QString &c) { return flowRule(c, rowLimit); }},
-        {QStringLiteral("往来单位应付、应收 = 期初 + 单据"), [&](const QString &c) { return balanceRule(c, openings, rowLimit); }},
+        {QStringLiteral("往来单位应付、应收 = 期初 + 单据"), [&](const QString &c) { return balanceRule(c, rowLimit); }},
         {QStringLiteral("单据合计 = 明细合计，未结 = 合计 − 已结"), [&](const QString &c) { return totalsRule(c, rowLimit); }},
         {QStringLiteral("已结金额 = 结算记录合计"), [&](const QString &c) { return settlementRule(c, rowLimit); }},
         {QStringLiteral("大写金额与合计相符"), [&](const QString &c) { return wordsRule(c, rowLimit); }},

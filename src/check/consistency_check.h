@@ -9,7 +9,6 @@
 // see one state of the books even while another workstation saves. Nothing is written.
 // The statements are plain SQL for every engine the program runs on; only the file check
 // is SQLite's own and is skipped on other engines.
-#include <QHash>
 #include <functional>
 #include <QList>
 #include <QString>
@@ -28,22 +27,13 @@ struct CheckRule
 
 namespace ConsistencyCheck {
 
-// A trading unit's balances as they stood when it was registered. The unit register keeps
-// only the running balance, so the caller that knows the opening values passes them; a
-// unit not named opens at zero, and an opening shows in the unit's row as the difference.
-struct Opening
-{
-    double receivable = 0;
-    double payable = 0;
-};
-using Openings = QHash<qint64, Opening>;
-
 // Told before each rule (index 0, 1, ...) and once at the end (index == count).
 using Progress = std::function<void(int index, int count)>;
 
 // Runs every rule, in a fixed order, keeping at most `rowLimit` breaking rows per rule.
+// A unit's balances are proved against its opening (UnitOpenings) plus its bills.
 // A rule whose statements fail (a damaged file) is reported broken with the error.
-QList<CheckRule> run(const Openings &openings = {}, int rowLimit = 200, const Progress &progress = {});
+QList<CheckRule> run(int rowLimit = 200, const Progress &progress = {});
 
 // True when every rule holds.
 bool allHold(const QList<CheckRule> &rules);

@@ -4,6 +4,7 @@
 #include "posting/tfrm_dm.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
+#include "storage/unit_openings.h"
 
 namespace {
 const QString kName = QStringLiteral("theName");
@@ -42,7 +43,9 @@ int insert(const CleanUnit &u)
                              "Values(?,?,?,?,?,?,?,?,?,?,?)"),
               {u.name, u.contact, u.phone, u.address, u.remark, namePinyin(u.name), QStringLiteral("启用"),
                QStringLiteral("否"), u.type, Sql::money(u.receivable), Sql::money(u.payable)});
-    return Sql::scalar(QStringLiteral("select ID from SUnits order by ID desc") + Sql::limit1()).toInt();
+    const int id = Sql::scalar(QStringLiteral("select ID from SUnits order by ID desc") + Sql::limit1()).toInt();
+    UnitOpenings::record(id, u.receivable, u.payable);
+    return id;
 }
 } // namespace
 

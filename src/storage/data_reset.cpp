@@ -1,6 +1,7 @@
 #include "storage/data_reset.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
+#include "storage/unit_openings.h"
 
 #include <algorithm>
 
@@ -21,7 +22,7 @@ const QList<Group> &groups()
         {QStringLiteral("收款单"), {"USK"}},
         {QStringLiteral("商品库存"), {"UKC", "UList", "SWare"}},
         {QStringLiteral("商品信息"), {"SShop", "SType", "SList"}},
-        {QStringLiteral("往来单位信息"), {"SUnits"}},
+        {QStringLiteral("往来单位信息"), {"SUnits", "SUnitsQC"}},
     };
     return g;
 }
@@ -32,10 +33,19 @@ void run(const QList<int> &chosen)
     std::sort(order.begin(), order.end());
     order.erase(std::unique(order.begin(), order.end()), order.end());
     TransactionGuard guard;
-    for (int i : order)
+    bool bills = false;
+    for (int i : order) {
         if (i >= 0 && i < groups().size())
             for (const QString &table : groups().at(i).tables)   // fixed names from the list above
                 Sql::exec(QStringLiteral("DELETE FROM ") + table);
+        bills = bills || (i >= 0 && i < BillGroups);
+    }
+    // The units keep their balances when bills are emptied: what they hold now is the
+    // opening of the books that start anew.
+    if (bills) {
+        Sql::exec(QStringLiteral("DELETE FROM SUnitsQC"));
+        UnitOpenings::deriveMissing();
+    }
     guard.commit();
 }
 

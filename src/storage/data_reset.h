@@ -26,6 +26,7 @@ inline QString question() { return QStringLiteral("确认要清空吗？该清�
 inline QString doneMessage() { return QStringLiteral("数据清空成功，请重新打开软件！"); }
 
 // Empties the groups with the given indexes (into groups()), in the order of groups().
+// When bills are emptied, the units' balances as they stand become their openings.
 // Throws DbError; then nothing is emptied.
 void run(const QList<int> &chosen);
 

@@ -85,6 +85,8 @@ QString Database::foreignReason(const QSqlDatabase &db, QSqlError *error)
         return QStringLiteral("?");
     const QSet<QString> present(tables.cbegin(), tables.cend());
     for (const Schema::TableDef &t : Schema::tables()) {
+        if (t.since > 1)
+            continue;   // added by an upgrade, which runs once the file is recognised
         if (!present.contains(t.name.toLower()))
             return QStringLiteral("这不是禾岚进销存软件的数据库（缺少表 %1）。").arg(t.name);
         const QStringList columns = Dialect::columnNames(db, t.name, error);
@@ -234,6 +236,7 @@ Database::Result Database::openServer(const ServerSettings &settings)
         const QString foreign = foreignReason(QSqlDatabase::database(), &error);
         if (!foreign.isEmpty())
             throw DbError(error.isValid() ? QStringLiteral("数据库错误：%1").arg(error.text()) : foreign);
+        Schema::upgrade();
     } catch (const DbError &e) {
         removeDefault();
         return failServer(settings, e.text());
@@ -278,6 +281,12 @@ Database::Result Database::open(const QString &file, bool createIfMissing)
     // 64 MB of pages kept in memory (the default is 2 MB): a year of lines joined with
     // goods and units is read from memory instead of the file again and again.
     q.exec(QStringLiteral("PRAGMA cache_size=-65536"));
+    try {
+        Schema::upgrade();
+    } catch (const DbError &e) {
+        removeDefault();
+        return fail(file, e.text());
+    }
     g_file = info.absoluteFilePath();
     return {true, {}};
 }

@@ -19,8 +19,9 @@ public:
 
     // Opens the server database chosen with useServer(), else <appPath>Data/db.edb. A
     // missing file is created, with every table and the initial rows, when its folder
-    // exists; an existing database made before an index was added to the schema gets that
-    // index (addMissingIndexes), its data never altered.
+    // exists. An existing database made by an earlier version of the program is first
+    // brought up to date (Schema::upgrade); one made before an index was added to the
+    // schema gets that index (addMissingIndexes).
     static Result openAppDatabase(const QString &appPath);
 
     // Creates the schema's indexes the open database lacks, in one transaction; returns

@@ -3,6 +3,10 @@
 #include "storage/menu_catalogue.h"
 #include "storage/password_hash.h"
 #include "storage/sql.h"
+#include "storage/transaction_guard.h"
+#include "storage/unit_openings.h"
+
+#include <QSqlDatabase>
 
 
 namespace Schema {
@@ -34,7 +38,9 @@ QString columnType(const QString &shorthand)
 
 using Col = QPair<QString, QString>;
 
-struct Table { QString name; QList<Col> cols; };
+// `since`: the schema version that added the table; a file made before it gets the table
+// from upgrade().
+struct Table { QString name; QList<Col> cols; int since = 1; };
 
 QList<Table> buildTables()
 {
@@ -49,6 +55,8 @@ QList<Table> buildTables()
                          {"thePY", T}, {"theType", T}, {"theYS", NUM}, {"theYF", NUM},
                          {"theState", T}, {"theDel", T}}});
     t.append({"SUType", {{"theName", V(10)}}});
+    // The units' opening balances (SUnits keeps only the running ones); see UnitOpenings.
+    t.append({"SUnitsQC", {{"UID", INT}, {"theYS", MONEY}, {"theYF", MONEY}}, 2});
     for (const char *reg : {"SWare", "SAccount", "SStaff"})
         t.append({reg, {{"theName", T}, {"Remark", T}, {"theState", T}}});
     t.append({"SUser", {{"theName", T}, {"thePass", T}, {"Remark", T}, {"theState", T},
@@ -150,7 +158,7 @@ QList<TableDef> tables()
 {
     QList<TableDef> out;
     for (const Table &t : allTables()) {
-        TableDef d{t.name, {QStringLiteral("ID")}};
+        TableDef d{t.name, {QStringLiteral("ID")}, t.since};
         for (const Col &c : t.cols)
             d.columns.append(c.first);
         out.append(d);
@@ -214,6 +222,7 @@ QList<IndexDef> indexes()
     idx("SShop_theName", "SShop", "theName");
     idx("SShop_thePY", "SShop", "thePY");
     idx("SUnits_theName", "SUnits", "theName");
+    idx("SUnitsQC_UID", "SUnitsQC", "UID", true);
     idx("SLevel_UID", "SLevel", "UID, MNum");
     idx("SLCK_UID", "SLCK", "UID");
     idx("SUser_theName", "SUser", "theName");
@@ -260,6 +269,42 @@ void insertInitialRows()
         codes.append(q.value(0).toString());
     for (const QString &code : codes)
         Sql::exec("INSERT INTO SLevel (UID, MNum) VALUES (1, ?)", {code});
+}
+
+namespace {
+
+QList<Table> missingTables()
+{
+    const QStringList present = QSqlDatabase::database().tables();
+    QList<Table> out;
+    for (const Table &t : allTables())
+        if (t.since > 1 && !present.contains(t.name, Qt::CaseInsensitive))
+            out.append(t);
+    return out;
+}
+
+} // namespace
+
+void upgrade()
+{
+    if (missingTables().isEmpty())
+        return;
+    TransactionGuard guard;
+    // Asked again inside the write transaction: a second workstation opening the same old
+    // file waits for it and then finds the tables the first one added.
+    const QList<Table> missing = missingTables();
+    for (const Table &t : missing) {
+        const QString table = QStringLiteral("CREATE TABLE %1 (").arg(t.name);
+        const QString index = QStringLiteral(" ON %1 (").arg(t.name);
+        for (const QString &statement : createStatements())
+            if (statement.startsWith(table) || statement.contains(index))
+                Sql::exec(statement);
+        if (t.name == QLatin1String("SUnitsQC"))
+            UnitOpenings::deriveMissing();
+    }
+    if (!missing.isEmpty() && QSqlDatabase::database().driverName() == QLatin1String("QSQLITE"))
+        Sql::exec(QStringLiteral("PRAGMA user_version=%1").arg(Version));
+    guard.commit();
 }
 
 } // namespace Schema

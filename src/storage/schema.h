@@ -6,7 +6,7 @@
 namespace Schema {
 
 constexpr int ApplicationId = 0x484C4A58;   // "HLJX": marks a database made by this program
-constexpr int Version = 1;
+constexpr int Version = 2;
 
 // CREATE TABLE and CREATE INDEX statements, in order.
 QStringList createStatements();
@@ -15,11 +15,18 @@ QStringList createStatements();
 struct IndexDef { QString name; QString statement; };
 QList<IndexDef> indexes();
 
-// Every table with its columns, in schema order (used to recognise our own files).
-struct TableDef { QString name; QStringList columns; };
+// Every table with its columns, in schema order (used to recognise our own files: a table
+// added after the first version, `since` > 1, is not required, upgrade() adds it).
+struct TableDef { QString name; QStringList columns; int since = 1; };
 QList<TableDef> tables();
 
 // Writes the initial rows of a new database (the caller holds the transaction).
 void insertInitialRows();
+
+// Brings a file of ours made by an earlier version up to this one, in one transaction:
+// creates the tables added since, with their indexes, and fills them from the books
+// (the units' openings: UnitOpenings::deriveMissing). Does nothing on a current file.
+// Throws DbError.
+void upgrade();
 
 } // namespace Schema

@@ -22,6 +22,7 @@ QHash<QString, int> fillEveryTable()
         Sql::exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(t.name));
         counts.insert(t.name, TestDb::count(t.name));
     }
+    Sql::exec(QStringLiteral("UPDATE SUnits SET theYS = 5"));   // a receivable the unit keeps
     return counts;
 }
 
@@ -61,7 +62,7 @@ void TestClean::eachGroupEmptiesExactlyItsTables_data()
         {"UJH", "UJH_FK", "UJH_List"}, {"UCG_O", "UCG_O_List", "UCG_O_SK"}, {"UXS", "UXS_List", "UXS_SK"},
         {"UXS_O", "UXS_O_FK", "UXS_O_List"}, {"UDB", "UDB_List"}, {"UBS", "UBS_List"}, {"UBY", "UBY_List"},
         {"UCZ", "UCZ_I_List", "UCZ_O_List"}, {"UFK"}, {"USK"}, {"SWare", "UKC", "UList"},
-        {"SList", "SShop", "SType"}, {"SUnits"}};
+        {"SList", "SShop", "SType"}, {"SUnits", "SUnitsQC"}};
     for (int i = 0; i < expected.size(); ++i)
         QTest::newRow(qPrintable(DataReset::groups().at(i).caption)) << i << expected.at(i);
 }
@@ -78,6 +79,9 @@ void TestClean::eachGroupEmptiesExactlyItsTables()
     w.box(group)->setChecked(true);
     w.cleanButton()->click();
     QCOMPARE(emptyTables(), tables);
+    // Emptied bills leave the units' balances as they stand: they become the openings.
+    if (group < DataReset::BillGroups)
+        QCOMPARE(TestDb::rows("SELECT o.theYS, o.theYF FROM SUnitsQC o JOIN SUnits u ON u.ID = o.UID"), QStringList({"5|0"}));
     QCOMPARE(Msg::lastText(), QString("数据清空成功，请重新打开软件！"));
     QCOMPARE(AppExit::requests(), exits + 1);
 }
@@ -109,7 +113,7 @@ void TestClean::everyQuestionFirstAndNoSkips()
     const Msg::Record question = Msg::history().at(1);
     QCOMPARE(question.caption, QString("清空"));
     QCOMPARE(question.defaultButton, QMessageBox::No);
-    QCOMPARE(emptyTables(), QStringList({"SUnits", "UJH", "UJH_FK", "UJH_List"}));
+    QCOMPARE(emptyTables(), QStringList({"SUnits", "SUnitsQC", "UJH", "UJH_FK", "UJH_List"}));
 }
 
 void TestClean::nothingTickedStillEndsTheProgram()

@@ -77,7 +77,7 @@ void TstConcurrentSaves::fiveWorkstationsAtOnce()
     const QSet<QString> distinct(saved.cbegin(), saved.cend());
     QCOMPARE(bills() - before, distinct.size());
 
-    const QList<CheckRule> rules = ConsistencyCheck::run(shop.openings);
+    const QList<CheckRule> rules = ConsistencyCheck::run();
     QVERIFY2(ConsistencyCheck::allHold(rules), qPrintable(ConsistencyCheck::report(rules)));
 }
 

@@ -5,6 +5,7 @@
 #include "random_bills.h"
 #include "bills/entry/purchase_receipt_service.h"
 #include "storage/database.h"
+#include "storage/schema.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
 #include "support/test_db.h"
@@ -77,19 +78,39 @@ private slots:
         }
         QVERIFY(TestDb::count(QStringLiteral("UXS_SK")) > 0);
         QVERIFY(TestDb::count(QStringLiteral("UCG_O_SK")) > 0);
-        const QList<CheckRule> rules = ConsistencyCheck::run(m_shop.openings);
+        const QList<CheckRule> rules = ConsistencyCheck::run();
         QCOMPARE(rules.size(), 12);
         QVERIFY2(ConsistencyCheck::allHold(rules), qPrintable(describe(rules)));
         QVERIFY(ConsistencyCheck::report(rules).startsWith(QStringLiteral("✓ 库存数量")));
+        // The units were registered with openings, kept beside them: without them the
+        // balances would not add up.
+        QVERIFY(TestDb::count(QStringLiteral("SUnitsQC")) > 0);
+        QVERIFY(TestDb::count(QStringLiteral("SUnits u JOIN SUnitsQC o ON o.UID = u.ID"),
+                              QStringLiteral("o.theYS <> u.theYS OR o.theYF <> u.theYF")) > 0);
+    }
 
-        // The units' openings are part of their balances: without them each unit that
-        // opened with a balance shows it as the difference.
+    // A file made before the openings were kept: opening it derives each unit's opening
+    // from its balance and its bills, the very ones the register wrote, and the books
+    // check clean; a balance changed by hand afterwards is still found.
+    void fileWithoutOpenings()
+    {
+        const QStringList recorded = TestDb::rows(QStringLiteral("SELECT UID, theYS, theYF FROM SUnitsQC ORDER BY UID"));
+        const QString live = Database::filePath();
+        const QString old = m_db->appPath() + QStringLiteral("old.edb");
+        QFile::remove(old);
+        Sql::exec(QStringLiteral("VACUUM INTO ?"), {old});
+        QVERIFY(Database::open(old, false).ok);
+        Sql::exec(QStringLiteral("DROP TABLE SUnitsQC"));
+        Sql::exec(QStringLiteral("PRAGMA user_version=1"));
+        QVERIFY(Database::open(old, false).ok);
+        QCOMPARE(Sql::scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::Version);
+        QCOMPARE(TestDb::rows(QStringLiteral("SELECT UID, theYS, theYF FROM SUnitsQC ORDER BY UID")), recorded);
+        QVERIFY(ConsistencyCheck::allHold(ConsistencyCheck::run()));
+        Sql::exec(QStringLiteral("UPDATE SUnits SET theYS = theYS + 3 WHERE ID = ?"), {m_shop.units.last()});
         const CheckRule balance = ConsistencyCheck::run().at(Balance);
-        int opened = 0;
-        for (const ConsistencyCheck::Opening &o : m_shop.openings)
-            opened += (o.payable != 0 || o.receivable != 0) ? 1 : 0;
-        QVERIFY(opened > 0);
-        QCOMPARE(balance.count, opened);
+        QCOMPARE(balance.count, 1);
+        QCOMPARE(balance.rows.first().first().toLongLong(), m_shop.units.last());
+        QVERIFY(Database::open(live, false).ok);
     }
 
     void fault_data()
@@ -163,7 +184,7 @@ private slots:
         TransactionGuard guard;
         for (const QString &s : statements)
             Sql::exec(s);
-        const QList<CheckRule> result = ConsistencyCheck::run(m_shop.openings);
+        const QList<CheckRule> result = ConsistencyCheck::run();
         QCOMPARE(broken(result), rules);
         const CheckRule &first = result.at(rules.first());
         QVERIFY(!first.rows.isEmpty());
@@ -185,7 +206,7 @@ private slots:
         TransactionGuard guard;
         Sql::exec("update UKC set theCount = theCount + 1");
         const int stockRows = TestDb::count(QStringLiteral("UKC"));
-        const CheckRule stock = ConsistencyCheck::run(m_shop.openings, 3).at(Stock);
+        const CheckRule stock = ConsistencyCheck::run(3).at(Stock);
         QCOMPARE(stock.count, stockRows);
         QCOMPARE(stock.rows.size(), 3);
         QVERIFY(ConsistencyCheck::report({stock}).contains(QStringLiteral("另有 %1 行").arg(stockRows - 3)));
@@ -209,7 +230,7 @@ private slots:
         f.close();
         const QString live = Database::filePath();
         QVERIFY(Database::open(copy, false).ok);
-        const QList<CheckRule> result = ConsistencyCheck::run(m_shop.openings);
+        const QList<CheckRule> result = ConsistencyCheck::run();
         QVERIFY(broken(result).contains(File));
         QVERIFY(Database::open(live, false).ok);
     }

@@ -80,7 +80,6 @@ class TstCrash : public QObject
 
     TestDb *m_db = nullptr;
     QString m_file;
-    ConsistencyCheck::Openings m_openings;
     QRandomGenerator m_rnd{kSeed};
 
     QString helper() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/random_bills"); }
@@ -89,7 +88,7 @@ class TstCrash : public QObject
     void verify(const QString &file, const QStringList &actions, const QString &what)
     {
         QVERIFY2(Database::open(file, false).ok, qPrintable(what));
-        const QList<CheckRule> rules = ConsistencyCheck::run(m_openings);
+        const QList<CheckRule> rules = ConsistencyCheck::run();
         const QString gone = missing(actions);
         Database::close();
         QVERIFY2(ConsistencyCheck::allHold(rules), qPrintable(what + QLatin1Char('\n') + ConsistencyCheck::report(rules)));
@@ -113,7 +112,7 @@ private slots:
         QVERIFY(QFile::exists(helper()));
         m_db = new TestDb;
         m_file = m_db->dbFile();
-        m_openings = RandomBills::prepare(kSeed).openings;
+        RandomBills::prepare(kSeed);
         Database::close();
     }
 

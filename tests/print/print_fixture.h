@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "storage/sql.h"
+#include "storage/unit_openings.h"
 
 namespace PrintFixture {
 
@@ -18,10 +19,12 @@ inline qint64 insert(const QString &statement, const QVariantList &values)
 
 inline qint64 addUnit(const QString &name, double ys, double yf)
 {
-    return insert(QStringLiteral("insert into SUnits(theName,thePro,thePho,theAdd,theType,theYS,theYF,theState,theDel) "
-                                 "values(?,?,?,?,?,?,?,'启用','否')"),
-                  {name, QStringLiteral("张三"), QStringLiteral("13800001111"), QStringLiteral("北京路1号"),
-                   QStringLiteral("两者皆是"), ys, yf});
+    const qint64 id = insert(QStringLiteral("insert into SUnits(theName,thePro,thePho,theAdd,theType,theYS,theYF,theState,theDel) "
+                                            "values(?,?,?,?,?,?,?,'启用','否')"),
+                             {name, QStringLiteral("张三"), QStringLiteral("13800001111"), QStringLiteral("北京路1号"),
+                              QStringLiteral("两者皆是"), ys, yf});
+    UnitOpenings::record(id, ys, yf);
+    return id;
 }
 
 inline qint64 addGoods(const QString &code, const QString &name, double salesPrice, bool deleted = false)

@@ -138,7 +138,7 @@ private slots:
     void booksHoldTogether()
     {
         open(m_file);
-        QCOMPARE(ShopChecks::run(m_summary.openings), QStringList());
+        QCOMPARE(ShopChecks::run(), QStringList());
         for (const char *t : {"UJH", "UCG_O", "UXS", "UXS_O", "UDB", "UBS", "UBY", "UCZ", "UFK", "USK"})
             QVERIFY2(count(QStringLiteral("SELECT count(*) FROM %1").arg(t)) > 0, t);
         const int bills = int(m_summary.bills);
@@ -160,18 +160,18 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("check");
-        QTest::newRow("stock off its ledger") << "UPDATE UKC SET theCount = theCount + 1 WHERE ID = 5" << "stock:";
+        QTest::newRow("stock off its ledger") << "UPDATE UKC SET theCount = theCount + 1 WHERE ID = 5" << "check: 库存数量";
         QTest::newRow("ledger row lost")
-            << "DELETE FROM SList WHERE ID = (SELECT max(ID) FROM SList WHERE theType = '销售出库')" << "ledger:";
+            << "DELETE FROM SList WHERE ID = (SELECT max(ID) FROM SList WHERE theType = '销售出库')" << "check: 商品台账";
         QTest::newRow("running stock wrong") << "UPDATE SList SET WCount = WCount + 2 WHERE ID = 10" << "ledger:";
         QTest::newRow("fund-flow row lost")
-            << "DELETE FROM UList WHERE ID = (SELECT min(ID) FROM UList WHERE theType = '销售出库录入')" << "fund flow:";
+            << "DELETE FROM UList WHERE ID = (SELECT min(ID) FROM UList WHERE theType = '销售出库录入')" << "check: 资金流水";
         QTest::newRow("payment amount off") << "UPDATE UList SET theOut = theOut + 1 WHERE theType = '付款单录入'"
-                                            << "fund flow:";
-        QTest::newRow("payable off") << "UPDATE SUnits SET theYF = theYF + 5 WHERE ID = 2" << "balances:";
+                                            << "check: 资金流水";
+        QTest::newRow("payable off") << "UPDATE SUnits SET theYF = theYF + 5 WHERE ID = 2" << "check: 往来单位";
         QTest::newRow("settled twice") << "UPDATE UJH SET theYF = theYF - 1, theSJ = theSJ + 1 WHERE ID = 3"
-                                       << "balances:";
-        QTest::newRow("header total off") << "UPDATE UDB SET theSum = theSum + 1 WHERE ID = 1" << "totals:";
+                                       << "check: 往来单位";
+        QTest::newRow("header total off") << "UPDATE UDB SET theSum = theSum + 1 WHERE ID = 1" << "check: 单据合计";
         QTest::newRow("number skips") << "UPDATE UFK SET theNum = substr(theNum, 1, 9) || '9999' WHERE ID = 1"
                                       << "numbering:";
         QTest::newRow("goods code skips") << "UPDATE SShop SET theNum = theNum || '1' WHERE ID = 4" << "numbering:";
@@ -185,7 +185,7 @@ private slots:
         QVERIFY(QFile::copy(m_file, copy));
         open(copy);
         Sql::exec(fault);
-        const QStringList findings = ShopChecks::run(m_summary.openings);
+        const QStringList findings = ShopChecks::run();
         QVERIFY2(!findings.filter(QRegularExpression(QStringLiteral("^") + check)).isEmpty(),
                  qPrintable(findings.join('\n')));
     }

@@ -9,6 +9,7 @@
 #include "storage/schema.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
+#include "storage/unit_openings.h"
 
 #include <QDate>
 #include <QElapsedTimer>
@@ -111,7 +112,8 @@ struct Goods
 struct Unit
 {
     QString name, contact, phone, address, type;
-    double ys = 0, yf = 0;
+    double ys = 0, yf = 0;             // the running balances
+    double openYS = 0, openYF = 0;     // the opening balances
 };
 
 struct Stock
@@ -379,8 +381,11 @@ ShopSummary Generator::run()
         Insert units(QStringLiteral(
             "Insert InTo SUnits(theName,thePro,thePho,theAdd,Remark,thePY,theState,theDel,theType,theYS,theYF) "
             "Values(?,?,?,?,'',?,?,?,?,?,?)"));
-        for (const Unit &u : m_units)
+        for (size_t i = 0; i < m_units.size(); ++i) {
+            const Unit &u = m_units[i];
             units({u.name, u.contact, u.phone, u.address, namePinyin(u.name), kOn, kNo, u.type, u.ys, u.yf});
+            UnitOpenings::record(qint64(i) + 1, u.openYS, u.openYF);
+        }
         Insert ukc(QStringLiteral("INSERT INTO UKC (WName, SID, theCount, theCB) VALUES (?, ?, ?, ?)"));
         for (const auto &[w, gi] : m_stockOrder) {
             const Stock &s = stock(w, gi);
@@ -456,14 +461,12 @@ void Generator::masterData()
             u.phone = phone();
             u.address = city + QStringLiteral("市") + m_rnd.pick(ShopNames::roads()) + QString::number(m_rnd.between(1, 399)) + QStringLiteral("号");
         }
-        ShopSummary::Opening open;
         if (u.type != QStringLiteral("客户") && m_rnd.chance(0.3))
-            open.payable = m_rnd.between(5, 200) * 100.0;
+            u.openYF = m_rnd.between(5, 200) * 100.0;
         if (u.type != QStringLiteral("供应商") && u.name != ShopNames::counterCustomer() && m_rnd.chance(0.25))
-            open.receivable = m_rnd.between(1, 80) * 50.0;
-        u.ys = Sql::money(open.receivable);
-        u.yf = Sql::money(open.payable);
-        m_summary.openings.insert(qint64(i) + 1, open);
+            u.openYS = m_rnd.between(1, 80) * 50.0;
+        u.ys = Sql::money(u.openYS);
+        u.yf = Sql::money(u.openYF);
         if (u.type != QStringLiteral("客户"))
             m_suppliers.push_back(i);
         if (u.type != QStringLiteral("供应商")) {

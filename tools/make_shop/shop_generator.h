@@ -7,7 +7,6 @@
 // written in bulk, one transaction per month, exactly as the save, settlement and
 // deletion services would have written them: the same tables, columns, texts, rounding,
 // row order within each table and numbering.
-#include <QHash>
 #include <QString>
 #include <QtGlobal>
 
@@ -24,8 +23,6 @@ struct ShopOptions
 
 struct ShopSummary
 {
-    struct Opening { double receivable = 0; double payable = 0; };
-    QHash<qint64, Opening> openings;   // opening balances per SUnits.ID
     qint64 bills = 0;                  // headers written, all kinds
     qint64 lines = 0;                  // bill lines, all kinds
     QString lastDay;                   // the last working date of the books

@@ -98,14 +98,9 @@ RandomBills::Shop RandomBills::prepare(quint32 seed, int goods, int units)
         in.name = QStringLiteral("随机单位%1").arg(i + 1);
         in.contact = QStringLiteral("联系人%1").arg(i + 1);
         in.type = QStringLiteral("两者皆是");
-        ConsistencyCheck::Opening o;
-        o.receivable = rnd.bounded(3) == 0 ? 0 : rnd.bounded(100000) / 100.0;
-        o.payable = rnd.bounded(3) == 0 ? 0 : rnd.bounded(100000) / 100.0;
-        in.receivable = numText(o.receivable);
-        in.payable = numText(o.payable);
-        const SaveResult r = UnitsService::save(0, in);
-        shop.units.append(r.id);
-        shop.openings.insert(r.id, o);
+        in.receivable = numText(rnd.bounded(3) == 0 ? 0 : rnd.bounded(100000) / 100.0);
+        in.payable = numText(rnd.bounded(3) == 0 ? 0 : rnd.bounded(100000) / 100.0);
+        shop.units.append(UnitsService::save(0, in).id);
     }
     guard.commit();
     shop.wares = {QStringLiteral("商品仓库"), QStringLiteral("二号仓库")};

@@ -6,7 +6,6 @@
 // After each committed action a line "<action>\t<bill number>" ("save", "settle",
 // "delete") is appended to the report file, if one is set, and flushed to the disk before
 // the next action begins: whoever kills the process knows what was committed before.
-#include "check/consistency_check.h"
 
 #include <QFile>
 #include <QList>
@@ -23,14 +22,13 @@ public:
         QStringList wares;
         QList<qint64> goods;
         QList<qint64> units;                  // each both supplier and customer
-        ConsistencyCheck::Openings openings;  // the units' opening balances
     };
 
     // Registers warehouses, goods and trading units (with opening balances) in a new
     // database and brings opening stock in through surplus bills. Signs in first (signIn).
     static Shop prepare(quint32 seed, int goods = 12, int units = 5);
 
-    // Reads the shop's registers back from the database (openings unknown: none given).
+    // Reads the shop's registers back from the database.
     static Shop load();
 
     // The session the bills are saved in: working date, user and shop settings, with
