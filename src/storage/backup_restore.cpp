@@ -122,7 +122,7 @@ QString check(const QString &file)
 QString serverReason()
 {
     return QStringLiteral("数据库在服务器（%1）上，不是本机的文件：请在服务器上用 pg_dump 备份、用 pg_restore 恢复。")
-        .arg(Database::server().describe());
+        .arg(Database::openServerSettings().describe());
 }
 
 Result backup(const QString &target)

@@ -75,6 +75,7 @@ bool openDefault(const QString &file, QSqlError *error)
 
 QString g_file;
 ServerSettings g_server;
+ServerSettings g_opened;   // the server of the open connection
 
 } // namespace
 
@@ -186,6 +187,7 @@ int Database::addMissingIndexes()
 
 void Database::useServer(const ServerSettings &settings) { g_server = settings; }
 const ServerSettings &Database::server() { return g_server; }
+ServerSettings Database::openServerSettings() { return onServer() ? g_opened : ServerSettings(); }
 
 bool Database::connectServer(const ServerSettings &s, const QString &connectionName, QString *error)
 {
@@ -242,6 +244,7 @@ Database::Result Database::openServer(const ServerSettings &settings)
         return failServer(settings, e.text());
     }
     g_file.clear();
+    g_opened = settings;
     return {true, {}};
 }
 
@@ -330,6 +333,7 @@ void Database::close()
 {
     removeDefault();
     g_file.clear();
+    g_opened = ServerSettings();
 }
 
 bool Database::onServer() { return isOpen() && Dialect::isServer(); }

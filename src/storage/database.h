@@ -31,6 +31,10 @@ public:
     // The server the program uses from now on (settings without a database name: the file).
     static void useServer(const ServerSettings &settings);
     static const ServerSettings &server();
+    // The server database the open connection goes to, as openServer() was given it
+    // (password included, for the programs that back it up); empty on the file or when
+    // nothing is open.
+    static ServerSettings openServerSettings();
 
     // Opens the server database. An empty database (no tables) gets every table and the
     // initial rows, as a new file does; one with other tables is refused.
