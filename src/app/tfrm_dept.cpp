@@ -5,6 +5,7 @@
 #include "ui/dialog_layout.h"
 #include "ui/message_layer.h"
 #include "ui/numeric_key_filter.h"
+#include "ui/text_limit.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -21,7 +22,7 @@ namespace {
 QLineEdit *edit(QWidget *parent, int maxLength)
 {
     auto *e = new QLineEdit(parent);
-    e->setMaxLength(maxLength);
+    TextLimit::set(e, maxLength);
     return e;
 }
 } // namespace

@@ -4,6 +4,7 @@
 #include "ui/db_com.h"
 #include "ui/message_layer.h"
 #include "ui/numeric_key_filter.h"
+#include "ui/text_limit.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -68,7 +69,7 @@ QLineEdit *TfrmGoodsEntry::addField(const QString &caption, int row, int col, in
     auto *l = new QLabel(caption, m_group);
     l->setGeometry(LabelX[col], y, LabelWidth, FieldHeight);
     auto *e = new QLineEdit(m_group);
-    e->setMaxLength(maxLength);
+    TextLimit::set(e, maxLength);
     const int width = wide ? LabelX[1] - LabelX[0] + FieldWidth : FieldWidth;
     e->setGeometry(LabelX[col] + LabelWidth, y, width, FieldHeight);
     if (label)

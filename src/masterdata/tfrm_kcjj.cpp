@@ -4,6 +4,7 @@
 #include "storage/globals.h"
 #include "ui/dialog_layout.h"
 #include "ui/message_layer.h"
+#include "ui/text_limit.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -16,8 +17,8 @@ TfrmKCJJ::TfrmKCJJ(QWidget *parent)
       m_highest(new QLineEdit(this)), m_save(new QPushButton(QStringLiteral("保存"), this))
 {
     setWindowTitle(QStringLiteral("库存警戒设置"));
-    m_lowest->setMaxLength(CategoryService::LimitMax);
-    m_highest->setMaxLength(CategoryService::LimitMax);
+    TextLimit::set(m_lowest, CategoryService::LimitMax);
+    TextLimit::set(m_highest, CategoryService::LimitMax);
     auto *form = new QFormLayout(m_group);
     form->addRow(QStringLiteral("最低库存："), m_lowest);
     form->addRow(QStringLiteral("最高库存："), m_highest);

@@ -6,6 +6,7 @@
 #include "ui/dialog_layout.h"
 #include "ui/message_layer.h"
 #include "ui/result_grid.h"
+#include "ui/text_limit.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -26,8 +27,8 @@ TfrmRegister::TfrmRegister(const RegisterKind &kind, QWidget *parent, std::uniqu
     ResultModel::setNumberFormatter(numText);
     setWindowTitle(kind.caption);
     m_grid->setSortable(false);
-    m_name->setMaxLength(RegisterService::NameMax);
-    m_remark->setMaxLength(RegisterService::RemarkMax);
+    TextLimit::set(m_name, RegisterService::NameMax);
+    TextLimit::set(m_remark, RegisterService::RemarkMax);
 
     m_form = new QFormLayout(m_group);
     m_form->addRow(kind.nameLabel.isEmpty() ? kind.nameCaption + QStringLiteral("：") : kind.nameLabel, m_name);

@@ -5,6 +5,7 @@
 #include "storage/sql.h"
 #include "ui/dialog_layout.h"
 #include "ui/message_layer.h"
+#include "ui/text_limit.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -25,7 +26,7 @@ TfrmShop_PY::TfrmShop_PY(QWidget *parent)
         cardForm->addRow(QString::fromUtf8(labels[i]), m_card[i]);
     }
     card->setEnabled(false);
-    m_py->setMaxLength(GoodsService::PinyinMax);
+    TextLimit::set(m_py, GoodsService::PinyinMax);
     auto *pyForm = new QFormLayout;
     pyForm->addRow(QStringLiteral("拼音码："), m_py);
     auto *main = new QVBoxLayout(this);

@@ -11,6 +11,7 @@
 #include "ui/message_layer.h"
 #include "ui/numeric_key_filter.h"
 #include "ui/result_grid.h"
+#include "ui/text_limit.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -28,9 +29,9 @@ TfrmSType::TfrmSType(QWidget *parent)
     ResultModel::setNumberFormatter(numText);
     setWindowTitle(QStringLiteral("商品分类"));
     m_grid->setSortable(false);
-    m_name->setMaxLength(CategoryService::NameMax);
-    m_remark->setMaxLength(CategoryService::RemarkMax);
-    m_discount->setMaxLength(CategoryService::DiscountMax);
+    TextLimit::set(m_name, CategoryService::NameMax);
+    TextLimit::set(m_remark, CategoryService::RemarkMax);
+    TextLimit::set(m_discount, CategoryService::DiscountMax);
     m_discount->setText(QStringLiteral("100"));
     NumericKeyFilter::install(m_discount, QString());
 

@@ -5,6 +5,7 @@
 #include "ui/dialog_layout.h"
 #include "ui/message_layer.h"
 #include "ui/numeric_key_filter.h"
+#include "ui/text_limit.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -16,7 +17,7 @@ TfrmSZK::TfrmSZK(QWidget *parent)
     : QDialog(parent), m_discount(new QLineEdit(this)), m_save(new QPushButton(QStringLiteral("保存"), this))
 {
     setWindowTitle(QStringLiteral("修改销售折扣"));
-    m_discount->setMaxLength(CategoryService::DiscountMax);
+    TextLimit::set(m_discount, CategoryService::DiscountMax);
     NumericKeyFilter::install(m_discount, QString());
     auto *group = new QGroupBox(QStringLiteral("销售折扣"), this);
     auto *form = new QFormLayout(group);

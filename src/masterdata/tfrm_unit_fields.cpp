@@ -1,6 +1,7 @@
 #include "masterdata/tfrm_unit_fields.h"
 #include "masterdata/units_service.h"
 #include "ui/numeric_key_filter.h"
+#include "ui/text_limit.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -11,13 +12,13 @@ TfrmUnitFields::TfrmUnitFields(QWidget *parent)
       phone(new QLineEdit(this)), address(new QLineEdit(this)), remark(new QLineEdit(this)),
       receivable(new QLineEdit(this)), payable(new QLineEdit(this)), m_form(new QFormLayout(this))
 {
-    name->setMaxLength(UnitsService::NameMax);
-    contact->setMaxLength(UnitsService::ContactMax);
-    phone->setMaxLength(UnitsService::PhoneMax);
-    address->setMaxLength(UnitsService::AddressMax);
-    remark->setMaxLength(UnitsService::RemarkMax);
-    receivable->setMaxLength(UnitsService::BalanceMax);
-    payable->setMaxLength(UnitsService::BalanceMax);
+    TextLimit::set(name, UnitsService::NameMax);
+    TextLimit::set(contact, UnitsService::ContactMax);
+    TextLimit::set(phone, UnitsService::PhoneMax);
+    TextLimit::set(address, UnitsService::AddressMax);
+    TextLimit::set(remark, UnitsService::RemarkMax);
+    TextLimit::set(receivable, UnitsService::BalanceMax);
+    TextLimit::set(payable, UnitsService::BalanceMax);
     NumericKeyFilter::install(receivable);
     NumericKeyFilter::install(payable);
 

@@ -1,4 +1,5 @@
 #include "ui/dialog_layout.h"
+#include "ui/text_limit.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
@@ -40,7 +41,7 @@ QVBoxLayout *registerLayout(QDialog *dialog, QWidget *list, QWidget *group, QHBo
 
 void passwordField(QLineEdit *edit, int maxLength)
 {
-    edit->setMaxLength(maxLength);
+    TextLimit::set(edit, maxLength);
     edit->setEchoMode(QLineEdit::Password);
     edit->setStyleSheet(QStringLiteral("lineedit-password-character: 64;"));
 }

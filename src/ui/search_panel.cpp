@@ -1,5 +1,6 @@
 #include "ui/search_panel.h"
 #include "ui/like_pattern.h"
+#include "ui/text_limit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +32,7 @@ QLineEdit *SearchPanel::addText(const QString &caption, const QString &fragment,
 {
     auto *box = new QCheckBox(caption, this);
     auto *edit = new QLineEdit(this);
-    edit->setMaxLength(maxLength);
+    TextLimit::set(edit, maxLength);
     connect(edit, &QLineEdit::textChanged, box, [box] { box->setChecked(true); });
     place(box, edit);
     m_entries.append({box, edit, fragment, match, {}, {}});

@@ -13,6 +13,7 @@
 #include "ui/lookup_key_filter.h"
 #include "ui/message_layer.h"
 #include "ui/numeric_key_filter.h"
+#include "ui/text_limit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -59,8 +60,8 @@ TfrmBillEntry::TfrmBillEntry(const Config &config, QWidget *parent)
       CheckBox2(new QCheckBox(QStringLiteral("预存"), this)), StringGrid1(new BillGrid(config.grid, this)),
       m_config(config)
 {
-    Edit1->setMaxLength(50);
-    Edit5->setMaxLength(100);
+    TextLimit::set(Edit1, 50);
+    TextLimit::set(Edit5, 100);
     Edit2->setReadOnly(true);
     Edit6->setReadOnly(true);
     Edit4->hide();

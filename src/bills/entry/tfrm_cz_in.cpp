@@ -5,6 +5,7 @@
 #include "ui/bill_grid.h"
 #include "ui/db_com.h"
 #include "ui/message_layer.h"
+#include "ui/text_limit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -50,7 +51,7 @@ TfrmCZ_In::TfrmCZ_In(QWidget *parent)
       DBLookupComboBox3(new QComboBox(this)), Edit1(new QLineEdit(this))
 {
     resize(860, 640);
-    Edit1->setMaxLength(100);
+    TextLimit::set(Edit1, 100);
 
     auto *bill = new QGroupBox(QStringLiteral("拆装信息"), this);
     auto *bg = new QGridLayout(bill);

@@ -8,6 +8,7 @@
 #include "ui/lookup_key_filter.h"
 #include "ui/message_layer.h"
 #include "ui/numeric_key_filter.h"
+#include "ui/text_limit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -60,8 +61,8 @@ TfrmMoneyEntry::TfrmMoneyEntry(const Config &config, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(750, 230);
 
-    Edit1->setMaxLength(50);
-    Edit3->setMaxLength(100);
+    TextLimit::set(Edit1, 50);
+    TextLimit::set(Edit3, 100);
     // Typing stops at 10 characters; a balance preset by the opener is never cut.
     NumericKeyFilter::install(Edit2, QStringLiteral("-."), 10);
     DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));

@@ -10,6 +10,7 @@
 #include "ui/dialog_layout.h"
 #include "ui/message_layer.h"
 #include "ui/numeric_key_filter.h"
+#include "ui/text_limit.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -35,7 +36,7 @@ TfrmSettle::TfrmSettle(SettlementService::Kind kind, QWidget *parent)
 
     // Typing stops at 10 characters; the open amount preset by the opener is never cut.
     NumericKeyFilter::install(Edit1, QStringLiteral("."), 10);
-    Edit2->setMaxLength(50);
+    TextLimit::set(Edit2, 50);
     DateTimePicker1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     DateTimePicker1->setCalendarPopup(true);
 

@@ -6,6 +6,7 @@
 #include "ui/bill_grid.h"
 #include "ui/db_com.h"
 #include "ui/message_layer.h"
+#include "ui/text_limit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +38,7 @@ TfrmStockBillEntry::TfrmStockBillEntry(const Config &config, QWidget *parent)
       Edit2(new QLineEdit(this)), m_config(config)
 {
     StringGrid1->setToolTip(QString());
-    Edit1->setMaxLength(100);
+    TextLimit::set(Edit1, 100);
     Edit2->setReadOnly(true);
     Edit6->setReadOnly(true);
 
