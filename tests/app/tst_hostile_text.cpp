@@ -5,6 +5,7 @@
 // field's length where the register cuts it, never inside a character.
 #include "app/shop_settings.h"
 #include "app/user_service.h"
+#include "bills/bill_fixture.h"
 #include "bills/entry/assembly_service.h"
 #include "bills/entry/money_bill_service.h"
 #include "bills/entry/purchase_receipt_service.h"
@@ -24,6 +25,9 @@
 #include <QTest>
 #include <functional>
 
+using BillFixture::goodsLine;
+using BillFixture::tradingBill;
+
 namespace {
 
 // Saves `text` into one field and returns what the database holds for it afterwards.
@@ -39,35 +43,6 @@ struct FieldDef
 QString one(const QString &statement, const QVariantList &values = {})
 {
     return Sql::scalar(statement, values).toString();
-}
-
-EntryLine goodsLine(qint64 goods, const QString &remark = QStringLiteral("行"))
-{
-    EntryLine l;
-    l.row = 1;
-    l.goodsId = goods;
-    l.price = QStringLiteral("2");
-    l.quantity = QStringLiteral("3");
-    l.amount = QStringLiteral("6");
-    l.discount = QStringLiteral("100");
-    l.purchasePrice = QStringLiteral("2");
-    l.remark = remark;
-    return l;
-}
-
-EntryBill tradingBill(qint64 unit, qint64 goods)
-{
-    EntryBill b;
-    b.unitId = unit;
-    b.unitName = QStringLiteral("单位");
-    b.billDate = QStringLiteral("2024-03-05");
-    b.ware = QStringLiteral("商品仓库");
-    b.handler = QStringLiteral("店小二");
-    b.paid = QStringLiteral("1");
-    b.method = QStringLiteral("现金");
-    b.person = QStringLiteral("掌柜");
-    b.lines = {goodsLine(goods)};
-    return b;
 }
 
 StockBill stockBill(qint64 goods)

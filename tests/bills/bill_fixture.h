@@ -1,7 +1,8 @@
 #pragma once
-// What the bill entry tests share: goods and units written into the test database, the
-// signed-in user's defaults, a print target that records instead of printing, and the
-// hands of a user: typing into the line grid, pressing Enter, answering a modal dialog.
+// What the bill entry tests share: goods and units written into the test database, a bill
+// as the services take it, the signed-in user's defaults, a print target that records
+// instead of printing, and the hands of a user: typing into the line grid, pressing Enter,
+// answering a modal dialog.
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -9,6 +10,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "bills/entry/entry_bill.h"
 #include "posting/print/print_target.h"
 #include "posting/print/report_engine.h"
 #include "storage/globals.h"
@@ -51,6 +53,37 @@ inline qint64 addGoods(const QString &code, const QString &name, double purchase
 inline void setStock(const QString &ware, qint64 goods, double count, double cost)
 {
     insert(QStringLiteral("insert into UKC(WName,SID,theCount,theCB) values(?,?,?,?)"), {ware, goods, count, cost});
+}
+
+// A goods line of 3 at 2, as the bill services take it.
+inline EntryLine goodsLine(qint64 goods, const QString &remark = QStringLiteral("行"))
+{
+    EntryLine l;
+    l.row = 1;
+    l.goodsId = goods;
+    l.price = QStringLiteral("2");
+    l.quantity = QStringLiteral("3");
+    l.amount = QStringLiteral("6");
+    l.discount = QStringLiteral("100");
+    l.purchasePrice = QStringLiteral("2");
+    l.remark = remark;
+    return l;
+}
+
+// A trading bill of `unit` with that line, the signed-in user's defaults and `paid` paid at once.
+inline EntryBill tradingBill(qint64 unit, qint64 goods, const QString &paid = QStringLiteral("1"))
+{
+    EntryBill b;
+    b.unitId = unit;
+    b.unitName = QStringLiteral("单位");
+    b.billDate = QStringLiteral("2024-03-05");
+    b.ware = QStringLiteral("商品仓库");
+    b.handler = QStringLiteral("店小二");
+    b.paid = paid;
+    b.method = QStringLiteral("现金");
+    b.person = QStringLiteral("掌柜");
+    b.lines = {goodsLine(goods)};
+    return b;
 }
 
 // Records every print instead of showing or printing it.
