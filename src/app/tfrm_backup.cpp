@@ -26,7 +26,8 @@ void TfrmBackup::run()
         Msg::show(this, QStringLiteral("路径不能为空！"));
         return;
     }
-    const BackupRestore::Result r = BackupRestore::backup(QDir::fromNativeSeparators(pathEdit()->text()));
+    const QString target = QDir::fromNativeSeparators(pathEdit()->text());
+    const BackupRestore::Result r = busy([&] { return BackupRestore::backup(target); });
     Msg::show(this, r.message);
     accept();
 }

@@ -1,6 +1,7 @@
 #include "app/tfrm_data_file.h"
 #include "ui/dialog_layout.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -30,3 +31,6 @@ TfrmDataFile::TfrmDataFile(const QString &caption, const QStringList &notes, con
     connect(BitBtn1, &QPushButton::clicked, this, [this] { run(); });
     resize(530, 216);
 }
+
+TfrmDataFile::Busy::Busy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+TfrmDataFile::Busy::~Busy() { QApplication::restoreOverrideCursor(); }

@@ -20,7 +20,22 @@ protected:
     virtual QString choose() = 0;   // the chosen path, empty when cancelled
     virtual void run() = 0;         // the action button
 
+    // Runs `work` under the wait cursor: a backup or restore of a large database takes a while.
+    template <typename F>
+    static auto busy(F &&work)
+    {
+        const Busy b;
+        return work();
+    }
+
 private:
+    struct Busy
+    {
+        Busy();
+        ~Busy();
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+    };
     QLineEdit *Edit1;
     QPushButton *BitBtn3;
     QPushButton *BitBtn1;

@@ -27,9 +27,15 @@ void TfrmRecover::run()
         Msg::show(this, QStringLiteral("请选择备份文件"));
         return;
     }
-    if (!Msg::question(this, QStringLiteral("确认要恢复数据吗?"), QStringLiteral("恢复数据"), true))
+    const QString source = QDir::fromNativeSeparators(pathEdit()->text());
+    const BackupRestore::Result checked = busy([&] { return BackupRestore::checkSource(source); });
+    if (!checked.ok) {
+        Msg::show(this, checked.message);
         return;
-    const BackupRestore::Result r = BackupRestore::restore(QDir::fromNativeSeparators(pathEdit()->text()));
+    }
+    if (!Msg::question(this, BackupRestore::restoreQuestion(), QStringLiteral("恢复数据"), true))
+        return;
+    const BackupRestore::Result r = busy([&] { return BackupRestore::restore(source); });
     Msg::show(this, r.message);
     if (!r.ok)
         return;

@@ -1,5 +1,9 @@
 #include "storage/backup_restore.h"
 #include "storage/database.h"
+#include "storage/schema.h"
+#include "storage/server_dump.h"
+#include "storage/transaction_guard.h"
+#include "storage/sql.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,6 +94,72 @@ QString copyFile(const QString &from, const QString &to, bool checkCopy)
 
 Result failed(const QString &message, const QString &reason) { return {false, message, reason}; }
 
+// On the server the failure's own text goes with the message: it is what pg_dump or
+// pg_restore said, or which of them is missing.
+Result failedOnServer(const QString &message, const QString &reason)
+{
+    return failed(message + QStringLiteral("\n\n") + reason, reason);
+}
+
+// Why the file is not a whole dump of this program's database, or empty; *tables gets the
+// tables it holds.
+QString checkDump(const QString &file, QStringList *tables)
+{
+    if (!QFileInfo(file).isFile())
+        return QStringLiteral("文件不存在。");
+    QString reason;
+    *tables = ServerDump::tables(file, &reason);
+    return reason.isEmpty() ? Database::missingTableReason(*tables) : reason;
+}
+
+// Writes a consistent copy of the open database file to `part`.
+QString copyLiveFile(const QString &part)
+{
+    const QString live = Database::filePath();
+    if (live.isEmpty())
+        return QStringLiteral("数据库没有打开。");
+    // The copy reads the last committed state through its own connection: a transaction
+    // open on the program's connection is neither seen nor disturbed.
+    return withConnection(live, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"), [&](QSqlDatabase &db) -> QString {
+        QSqlQuery q(db);
+        if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
+            return q.lastError().text();
+        q.addBindValue(part);
+        return q.exec() ? QString() : q.lastError().text();
+    });
+}
+
+const QStringList DumpTools{QStringLiteral("pg_dump"), QStringLiteral("pg_restore")};
+const QStringList RestoreTools{QStringLiteral("pg_restore")};
+
+Result restoreOnServer(const QString &source)
+{
+    const QString missing = ServerDump::missingTools(RestoreTools);
+    if (!missing.isEmpty())
+        return failedOnServer(restoreFailed(), missing);
+    QStringList dumped;
+    const QString reason = checkDump(source, &dumped);
+    if (!reason.isEmpty())
+        return failed(restoreFailed(), reason);
+    const QString restoring = ServerDump::restore(Database::openServerSettings(), source);
+    if (!restoring.isEmpty())
+        return failedOnServer(restoreFailed(), restoring);
+    // A dump made before a table was added to the program leaves that table with the
+    // replaced database's rows: it goes, and the next start makes it again from the
+    // restored books.
+    try {
+        TransactionGuard guard;
+        for (const Schema::TableDef &t : Schema::tables())
+            if (t.since > 1 && !dumped.contains(t.name.toLower()))
+                Sql::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t.name));
+        guard.commit();
+    } catch (const DbError &e) {
+        return failedOnServer(restoreFailed(), e.text());
+    }
+    Database::close();
+    return {true, restoreDone(), {}};
+}
+
 } // namespace
 
 QString backupFile(const QString &folder, const QString &workDate)
@@ -116,60 +186,73 @@ QString check(const QString &file)
     });
 }
 
-// The backup windows copy the database file; a server database is backed up on the
-// server (pg_dump), which these windows do not run yet: they say so instead of failing
-// on a file that does not exist.
-QString serverReason()
-{
-    return QStringLiteral("数据库在服务器（%1）上，不是本机的文件：请在服务器上用 pg_dump 备份、用 pg_restore 恢复。")
-        .arg(Database::openServerSettings().describe());
-}
-
 Result backup(const QString &target)
 {
-    if (Database::onServer())
-        return failed(backupFailed() + QStringLiteral("\n\n") + serverReason(), serverReason());
-    const QString live = Database::filePath();
-    if (live.isEmpty())
-        return failed(backupFailed(), QStringLiteral("数据库没有打开。"));
+    const bool server = Database::onServer();
+    const auto fail = [server](const QString &reason) {
+        return server ? failedOnServer(backupFailed(), reason) : failed(backupFailed(), reason);
+    };
+    if (server) {
+        const QString missing = ServerDump::missingTools(DumpTools);
+        if (!missing.isEmpty())
+            return fail(missing);
+    }
     const QString part = target + QStringLiteral(".part");
     if (QFile::exists(part) && !QFile::remove(part))
-        return failed(backupFailed(), QStringLiteral("无法删除临时文件 %1").arg(QDir::toNativeSeparators(part)));
+        return fail(QStringLiteral("无法删除临时文件 %1").arg(QDir::toNativeSeparators(part)));
 
-    // The copy reads the last committed state through its own connection: a transaction
-    // open on the program's connection is neither seen nor disturbed.
-    QString reason = withConnection(live, QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"), [&](QSqlDatabase &db) -> QString {
-        QSqlQuery q(db);
-        if (!q.prepare(QStringLiteral("VACUUM INTO ?")))
-            return q.lastError().text();
-        q.addBindValue(part);
-        return q.exec() ? QString() : q.lastError().text();
-    });
+    QString reason = server ? ServerDump::dump(Database::openServerSettings(), part) : copyLiveFile(part);
     if (reason.isEmpty() && !syncFile(part))
         reason = QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(part));
-    if (reason.isEmpty())
-        reason = check(part);
+    if (reason.isEmpty()) {
+        QStringList tables;
+        reason = server ? checkDump(part, &tables) : check(part);
+    }
     if (reason.isEmpty())
         reason = replaceFile(part, target);
     if (!reason.isEmpty()) {
         QFile::remove(part);
-        return failed(backupFailed(), reason);
+        return fail(reason);
     }
     return {true, backupDone(), {}};
 }
 
-Result restore(const QString &source)
+Result checkSource(const QString &source)
 {
-    if (Database::onServer())
-        return failed(restoreFailed() + QStringLiteral("\n\n") + serverReason(), serverReason());
+    if (Database::onServer()) {
+        const QString missing = ServerDump::missingTools(RestoreTools);
+        if (!missing.isEmpty())
+            return failedOnServer(restoreFailed(), missing);
+        QStringList tables;
+        const QString reason = checkDump(source, &tables);
+        return reason.isEmpty() ? Result{true, {}, {}} : failed(restoreFailed(), reason);
+    }
     const QString live = Database::filePath();
     if (live.isEmpty())
         return failed(restoreFailed(), QStringLiteral("数据库没有打开。"));
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(live).canonicalFilePath())
         return failed(restoreFailed(), QStringLiteral("不能用正在使用的数据库文件恢复。"));
-    QString reason = check(source);
-    if (!reason.isEmpty())
-        return failed(restoreFailed(), reason);
+    const QString reason = check(source);
+    return reason.isEmpty() ? Result{true, {}, {}} : failed(restoreFailed(), reason);
+}
+
+QString restoreQuestion()
+{
+    const QString question = QStringLiteral("确认要恢复数据吗?");
+    if (!Database::onServer())
+        return question;
+    return question + QStringLiteral("\n\n恢复将用备份替换%1中的全部数据，其他工作站也将使用恢复后的数据。")
+                          .arg(Database::openServerSettings().describe());
+}
+
+Result restore(const QString &source)
+{
+    if (Database::onServer())
+        return restoreOnServer(source);
+    const Result checked = checkSource(source);
+    if (!checked.ok)
+        return checked;
+    const QString live = Database::filePath();
 
     // Everything committed goes into the file itself first, so that the safety copy is
     // whole; a database still in use elsewhere (its journal cannot be emptied) is refused.
@@ -182,7 +265,7 @@ Result restore(const QString &source)
     }
     // From here on the live file is not open.
     Database::close();
-    reason = copyFile(live, live + QStringLiteral(".bak"), false);
+    QString reason = copyFile(live, live + QStringLiteral(".bak"), false);
     if (reason.isEmpty()) {
         // Journal files left beside the old database would be applied to the restored one.
         for (const char *suffix : {"-wal", "-shm", "-journal"}) {

@@ -79,17 +79,27 @@ ServerSettings g_opened;   // the server of the open connection
 
 } // namespace
 
+QString Database::missingTableReason(const QStringList &tables)
+{
+    const QSet<QString> present(tables.cbegin(), tables.cend());
+    for (const Schema::TableDef &t : Schema::tables())
+        // Tables added by an upgrade (since > 1) are made once the database is recognised.
+        if (t.since <= 1 && !present.contains(t.name.toLower()))
+            return QStringLiteral("这不是禾岚进销存软件的数据库（缺少表 %1）。").arg(t.name);
+    return {};
+}
+
 QString Database::foreignReason(const QSqlDatabase &db, QSqlError *error)
 {
     const QStringList tables = Dialect::tableNames(db, error);
     if (error->isValid())
         return QStringLiteral("?");
-    const QSet<QString> present(tables.cbegin(), tables.cend());
+    const QString missing = missingTableReason(tables);
+    if (!missing.isEmpty())
+        return missing;
     for (const Schema::TableDef &t : Schema::tables()) {
         if (t.since > 1)
-            continue;   // added by an upgrade, which runs once the file is recognised
-        if (!present.contains(t.name.toLower()))
-            return QStringLiteral("这不是禾岚进销存软件的数据库（缺少表 %1）。").arg(t.name);
+            continue;
         const QStringList columns = Dialect::columnNames(db, t.name, error);
         if (error->isValid())
             return QStringLiteral("?");

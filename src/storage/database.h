@@ -68,4 +68,7 @@ public:
     // Checks that every table and column of the program's schema is present in the open
     // database; returns the reason for the user, or empty. A failing query sets *error.
     static QString foreignReason(const QSqlDatabase &db, QSqlError *error);
+    // The same for the table names alone (lower case), as a dump of a server database lists
+    // them: the reason naming the first missing table, or empty.
+    static QString missingTableReason(const QStringList &tables);
 };

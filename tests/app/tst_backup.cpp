@@ -1,9 +1,14 @@
 // 数据备份 and 数据恢复: consistent copies taken while the database is in use, the day's file
-// replaced only by a complete copy, and restores that check the file before touching anything.
+// replaced only by a complete copy, and restores that check the file before touching anything;
+// on a database server the same windows dump and restore the server database.
 #include "app/tfrm_backup.h"
 #include "app/tfrm_recover.h"
+#include "bills/entry/purchase_receipt_service.h"
+#include "check/consistency_check.h"
 #include "storage/backup_restore.h"
 #include "storage/database.h"
+#include "storage/schema.h"
+#include "storage/server_dump.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
@@ -67,6 +72,57 @@ void backUp(const QString &target)
     w.pathEdit()->setText(QDir::toNativeSeparators(target));
     w.actionButton()->click();
 }
+
+// Chooses the file in 数据恢复 and presses 恢复.
+void restoreFrom(const QString &source)
+{
+    TfrmRecover w;
+    w.pathEdit()->setText(QDir::toNativeSeparators(source));
+    w.actionButton()->click();
+}
+
+// A purchase receipt of two pieces of one goods item from one supplier, saved with all its
+// postings; returns its number.
+QString saveReceipt()
+{
+    static int serial = 0;
+    ++serial;
+    const QString code = QString("BK%1").arg(serial);
+    const qint64 unit = Sql::exec("insert into SUnits(theName,thePY,theType,theYS,theYF,theState,theDel) "
+                                  "values(?,'','供应商',0,0,'启用','否')", {"供应商" + code})
+                            .lastInsertId().toLongLong();
+    const qint64 goods = Sql::exec("insert into SShop(theNum,theName,thePY,theJH,theXS,theZK,theState,theDel) "
+                                   "values(?,?,'',3,5,100,'启用','否')", {code, "商品" + code})
+                             .lastInsertId().toLongLong();
+    EntryBill b;
+    b.unitId = unit;
+    b.unitName = "供应商" + code;
+    b.billDate = myWorkDate;
+    b.ware = "商品仓库";
+    b.handler = "店小二";
+    b.paid = "2";
+    b.method = "现金";
+    b.person = "掌柜";
+    EntryLine l;
+    l.goodsId = goods;
+    l.price = "3";
+    l.quantity = "2";
+    l.amount = "6";
+    b.lines = {l};
+    EntryCheck refusal;
+    const QString num = PurchaseReceiptService::save(b, &refusal);
+    if (num.isEmpty())
+        qFatal("receipt refused: %s", qPrintable(refusal.message));
+    return num;
+}
+
+// Looks for pg_dump and pg_restore in an empty folder while it lives.
+struct NoTools
+{
+    QTemporaryDir empty;
+    NoTools() { ServerDump::setToolFolders({empty.path()}); }
+    ~NoTools() { ServerDump::setToolFolders({}); }
+};
 } // namespace
 
 class TestBackup : public QObject
@@ -79,8 +135,12 @@ private slots:
         Msg::clearHistory();
         Msg::answerWith(QMessageBox::Yes);
         const QByteArray test = QTest::currentTestFunction();
-        if (TestDb::onServer() && test != "backupFileName" && test != "serverDatabaseNotCopied")
-            QSKIP("copies the database file: a server database is backed up on the server");
+        const bool fileOnly = test == "backupDuringASaveThenRestore";
+        const bool serverOnly = test.startsWith("server");
+        if (TestDb::onServer() && fileOnly)
+            QSKIP("the database file's own copy; the server has its own tests");
+        if (!TestDb::onServer() && serverOnly)
+            QSKIP("needs a server (HL_TEST_PG)");
     }
     void backupFileName_data();
     void backupFileName();
@@ -89,7 +149,9 @@ private slots:
     void failedBackupKeepsTheEarlierOne();
     void restoreRefusesBadFiles_data();
     void restoreRefusesBadFiles();
-    void serverDatabaseNotCopied();
+    void missingServerTools();
+    void serverBackupThenRestore();
+    void serverRestoreOfAnOlderDump();
 };
 
 void TestBackup::backupFileName_data()
@@ -190,13 +252,17 @@ void TestBackup::failedBackupKeepsTheEarlierOne()
     TfrmBackup w;
     w.pathEdit()->setText(target);
     w.actionButton()->click();
-    QCOMPARE(Msg::lastText(), QString("数据备份失败！"));
+    QVERIFY2(Msg::lastText().startsWith("数据备份失败！"), qPrintable(Msg::lastText()));
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(read(target), earlier);
 
-    // A folder that does not exist fails the same way and writes nothing.
+    // A folder that does not exist fails the same way and writes nothing; on the server
+    // the message carries pg_dump's own words.
     backUp(folder.path() + "/missing/2024-03-05.edb");
-    QCOMPARE(Msg::lastText(), QString("数据备份失败！"));
+    if (TestDb::onServer())
+        QVERIFY2(Msg::lastText().startsWith("数据备份失败！\n\npg_dump: error:"), qPrintable(Msg::lastText()));
+    else
+        QCOMPARE(Msg::lastText(), QString("数据备份失败！"));
     QVERIFY(!QFile::exists(folder.path() + "/missing"));
 }
 
@@ -204,27 +270,36 @@ void TestBackup::restoreRefusesBadFiles_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("text file") << "text";
-    QTest::newRow("truncated database") << "truncated";
+    QTest::newRow("cut short") << "truncated";
     QTest::newRow("another program's database") << "foreign";
     QTest::newRow("the live file itself") << "live";
+    QTest::newRow("a database file on the server") << "file";
     QTest::newRow("missing file") << "missing";
 }
 
+// A file that is not a whole backup of this program's database is refused before the
+// question, with one message, and the database stays as it was, open.
 void TestBackup::restoreRefusesBadFiles()
 {
     QFETCH(QString, kind);
+    const bool server = TestDb::onServer();
+    if (kind == "live" && server)
+        QSKIP("no live file on the server");
+    if (kind == "file" && !server)
+        QSKIP("a database file is the file's backup");
     TestDb db;
     QTemporaryDir folder;
-    addBill("JH240305-0001");
+    const QString bill = saveReceipt();
     const QString good = BackupRestore::backupFile(folder.path(), myWorkDate);
     backUp(good);
     QString chosen = folder.path() + "/chosen.edb";
     if (kind == "text") {
         write(chosen, "这不是数据库\n");
     } else if (kind == "truncated") {
+        // A dump's table of contents comes first: only its data is cut.
         const QByteArray bytes = read(good);
-        write(chosen, bytes.left(bytes.size() / 2));
-    } else if (kind == "foreign") {
+        write(chosen, bytes.left(server ? bytes.size() - 64 : bytes.size() / 2));
+    } else if (kind == "foreign" && !server) {
         QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "foreign");
         other.setDatabaseName(chosen);
         QVERIFY(other.open());
@@ -233,40 +308,137 @@ void TestBackup::restoreRefusesBadFiles()
         other.close();
         other = QSqlDatabase();
         QSqlDatabase::removeDatabase("foreign");
+    } else if (kind == "foreign") {
+        ServerSettings other = TestDb::serverSettings();
+        const QString name = QString("hl_foreign_%1").arg(QCoreApplication::applicationPid());
+        QString error;
+        QVERIFY2(Database::connectServer(other, "maintenance", &error), qPrintable(error));
+        QVERIFY(QSqlQuery(QSqlDatabase::database("maintenance")).exec("CREATE DATABASE " + name));
+        other.database = name;
+        QVERIFY(Database::connectServer(other, "foreign", &error));
+        QVERIFY(QSqlQuery(QSqlDatabase::database("foreign")).exec("CREATE TABLE UJH (theNum text)"));
+        QSqlDatabase::database("foreign").close();
+        QSqlDatabase::removeDatabase("foreign");
+        const QString dumped = ServerDump::dump(other, chosen);
+        QSqlQuery(QSqlDatabase::database("maintenance")).exec("DROP DATABASE " + name);
+        QSqlDatabase::database("maintenance").close();
+        QSqlDatabase::removeDatabase("maintenance");
+        QCOMPARE(dumped, QString());
     } else if (kind == "live") {
         chosen = db.dbFile();
+    } else if (kind == "file") {
+        // What the backup of a one-machine shop writes.
+        QVERIFY(Database::create(chosen).ok);
+        QVERIFY(Database::openServer(db.settings()).ok);
     }
     const QByteArray chosenBefore = read(chosen);
     const int exits = AppExit::requests();
+    Msg::clearHistory();
     TfrmRecover w;
     w.pathEdit()->setText(chosen);
     w.actionButton()->click();
+    QCOMPARE(Msg::history().size(), 1);
     QCOMPARE(Msg::lastText(), QString("数据恢复失败！"));
     QCOMPARE(AppExit::requests(), exits);
     QVERIFY(w.result() != QDialog::Accepted);
+    QVERIFY(!BackupRestore::restore(chosen).ok);   // the service checks without the window too
     // The live database is untouched, still open, and no safety copy was needed.
     QVERIFY(Database::isOpen());
-    QCOMPARE(TestDb::rows("select theNum from UJH"), QStringList({"JH240305-0001"}));
-    addBill("JH240305-0002");
+    QCOMPARE(TestDb::rows("select theNum from UJH"), QStringList({bill}));
+    QVERIFY(ConsistencyCheck::allHold(ConsistencyCheck::run()));
+    saveReceipt();
     QVERIFY(!QFile::exists(db.dbFile() + ".bak"));
     QCOMPARE(read(chosen), chosenBefore);
 }
 
-// On the server there is no database file to copy: both windows say where the database
-// is and how it is backed up, and write nothing.
-void TestBackup::serverDatabaseNotCopied()
+// Without pg_dump and pg_restore a server database can be neither backed up nor restored:
+// both windows name the package to install, write nothing and ask nothing. The file needs
+// neither program.
+void TestBackup::missingServerTools()
 {
-    if (!TestDb::onServer())
-        QSKIP("needs a server (HL_TEST_PG)");
     TestDb db;
-    const QString target = BackupRestore::backupFile(db.appPath(), myWorkDate);
-    for (const BackupRestore::Result &r : {BackupRestore::backup(target), BackupRestore::restore(target)}) {
-        QVERIFY(!r.ok);
-        QVERIFY2(r.message.contains(QStringLiteral("pg_dump")) && r.message.contains(db.settings().database),
-                 qPrintable(r.message));
+    QTemporaryDir folder;
+    const QString target = BackupRestore::backupFile(folder.path(), myWorkDate);
+    const QString earlier = folder.path() + "/earlier.edb";
+    backUp(earlier);
+    QCOMPARE(Msg::lastText(), QString("数据备份成功！"));
+    NoTools none;
+    Msg::clearHistory();
+    backUp(target);
+    if (!TestDb::onServer()) {
+        QCOMPARE(Msg::lastText(), QString("数据备份成功！"));
+        return;
     }
-    QVERIFY(!QFile::exists(target));
+    QVERIFY2(Msg::lastText().startsWith("数据备份失败！\n\n") && Msg::lastText().contains("pg_dump")
+                 && Msg::lastText().contains("postgresql-client"),
+             qPrintable(Msg::lastText()));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"earlier.edb"}));
+    restoreFrom(earlier);
+    QCOMPARE(Msg::history().size(), 2);   // no question
+    QVERIFY2(Msg::lastText().startsWith("数据恢复失败！\n\n") && Msg::lastText().contains("pg_restore")
+                 && Msg::lastText().contains("postgresql-client"),
+             qPrintable(Msg::lastText()));
     QVERIFY(Database::isOpen());
+}
+
+// A bill saved, a backup, a second bill, a restore: the first bill is there with its
+// postings, the second is gone, the books hold, and the next bill saves.
+void TestBackup::serverBackupThenRestore()
+{
+    TestDb db;
+    QTemporaryDir folder;
+    const QString target = BackupRestore::backupFile(folder.path(), myWorkDate);
+    const QString first = saveReceipt();
+    backUp(target);
+    QCOMPARE(Msg::lastText(), QString("数据备份成功！"));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"2024-03-05.edb"}));
+    const QString second = saveReceipt();
+
+    const int exits = AppExit::requests();
+    TfrmRecover w;
+    w.pathEdit()->setText(QDir::toNativeSeparators(target));
+    Msg::answerWith(QMessageBox::No);
+    w.actionButton()->click();
+    const Msg::Record asked = Msg::history().last();
+    QCOMPARE(asked.text, "确认要恢复数据吗?\n\n恢复将用备份替换" + db.settings().describe()
+                             + "中的全部数据，其他工作站也将使用恢复后的数据。");
+    QCOMPARE(asked.caption, QString("恢复数据"));
+    QCOMPARE(asked.defaultButton, QMessageBox::No);
+    QCOMPARE(TestDb::count("UJH"), 2);
+    Msg::answerWith(QMessageBox::Yes);
+    w.actionButton()->click();
+    QCOMPARE(Msg::lastText(), QString("数据恢复成功！"));
+    QCOMPARE(AppExit::requests(), exits + 1);
+    QVERIFY(!Database::isOpen());
+
+    QVERIFY(Database::openServer(db.settings()).ok);
+    QCOMPARE(TestDb::rows("select theNum from UJH"), QStringList({first}));
+    QCOMPARE(TestDb::count("UJH_List", "theNum=?", {second}), 0);
+    QCOMPARE(TestDb::count("UKC"), 1);
+    QVERIFY2(ConsistencyCheck::allHold(ConsistencyCheck::run()), qPrintable(ConsistencyCheck::report(ConsistencyCheck::run())));
+    // The counters came back with the rows: the next bill and goods get new keys.
+    QVERIFY(!saveReceipt().isEmpty());
+    QCOMPARE(TestDb::count("UJH"), 2);
+}
+
+// A dump made before the units' openings were kept has no SUnitsQC: the restored books
+// must not keep the openings of the database they replaced, but get theirs derived anew.
+void TestBackup::serverRestoreOfAnOlderDump()
+{
+    TestDb db;
+    QTemporaryDir folder;
+    const QString target = BackupRestore::backupFile(folder.path(), myWorkDate);
+    saveReceipt();
+    Sql::exec("DROP TABLE SUnitsQC");
+    backUp(target);
+    QCOMPARE(Msg::lastText(), QString("数据备份成功！"));
+    Schema::upgrade();
+    Sql::exec("insert into SUnitsQC(UID, theYS, theYF) select max(ID), 0, 100 from SUnits");
+    restoreFrom(target);
+    QCOMPARE(Msg::lastText(), QString("数据恢复成功！"));
+    QVERIFY(Database::openServer(db.settings()).ok);
+    QCOMPARE(TestDb::count("SUnitsQC"), 0);
+    QVERIFY2(ConsistencyCheck::allHold(ConsistencyCheck::run()), qPrintable(ConsistencyCheck::report(ConsistencyCheck::run())));
 }
 
 QTEST_MAIN(TestBackup)
