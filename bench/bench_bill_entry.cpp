@@ -6,8 +6,9 @@
 // The saves of the other goods bills (purchase and sales returns, transfers, losses,
 // surpluses, assemblies: 99 lines each, an assembly 99 out and 99 in) are measured on the
 // same shop against the same goal, and against their own limit: the writes of the very same
-// save, recorded from SQLite's statement trace while it runs in a transaction that is then
-// rolled back, played again with their values in one bare transaction.
+// save, recorded from the program's statement runner while it runs in a transaction that is
+// then rolled back, played again with the same values in one bare transaction. Both limits
+// run on either engine (HL_SHOP_PG: the shop on a server).
 //
 //   build-bench/bin/bench_bill_entry          (see bench/README.md for the shop)
 #include "bench_data.h"
@@ -27,9 +28,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <sqlite3.h>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -134,34 +132,24 @@ StockBill stockBill(Other kind)
     return s;
 }
 
-// The statements a save writes, as SQLite runs them with their values in place (read-only
-// statements, transaction control and the statements of triggers left out).
+// The writes a save leaves, or their limit: statements with their values.
+struct Write { QString statement; QVariantList values; };
+
+// Records the statements a save writes, with the values it binds, as they run (reads and
+// the transaction's own statements left out). Engine-neutral: it watches the program's one
+// statement runner, not the database.
 class WriteRecorder
 {
 public:
-    explicit WriteRecorder(std::vector<QString> *out) : m_out(out)
+    explicit WriteRecorder(std::vector<Write> *out)
     {
-        sqlite3_trace_v2(connection(), SQLITE_TRACE_STMT, &WriteRecorder::trace, this);
+        Sql::setObserver([out](const QString &statement, const QVariantList &values) {
+            const QString verb = statement.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+            if (verb == QLatin1String("insert") || verb == QLatin1String("update") || verb == QLatin1String("delete"))
+                out->push_back({statement, values});
+        });
     }
-    ~WriteRecorder() { sqlite3_trace_v2(connection(), 0, nullptr, nullptr); }
-
-private:
-    static sqlite3 *connection()
-    {
-        const QVariant h = QSqlDatabase::database().driver()->handle();
-        return *static_cast<sqlite3 *const *>(h.constData());
-    }
-    static int trace(unsigned, void *self, void *stmt, void *text)
-    {
-        auto *s = static_cast<sqlite3_stmt *>(stmt);
-        if (sqlite3_stmt_readonly(s) || QByteArray(static_cast<const char *>(text)).startsWith("--"))
-            return 0;
-        char *sql = sqlite3_expanded_sql(s);
-        static_cast<WriteRecorder *>(self)->m_out->push_back(QString::fromUtf8(sql));
-        sqlite3_free(sql);
-        return 0;
-    }
-    std::vector<QString> *m_out;
+    ~WriteRecorder() { Sql::setObserver({}); }
 };
 
 // `bare`: the limit, the recorded writes of the save played in one transaction.
@@ -170,7 +158,7 @@ void runOther(benchmark::State &state, const std::string &name, Other kind, bool
     EntryBill b;
     StockBill s;
     EntryCheck refusal;
-    std::vector<QString> writes;
+    std::vector<Write> writes;
     const bool unit = kind == Other::PurchaseReturn || kind == Other::SalesReturn;
     const auto save = [&] {
         QString num;
@@ -205,8 +193,8 @@ void runOther(benchmark::State &state, const std::string &name, Other kind, bool
             if (!recordFailure.isEmpty())
                 return recordFailure;
             TransactionGuard guard;
-            for (const QString &w : writes)
-                Sql::exec(w);
+            for (const Write &w : writes)
+                Sql::exec(w.statement, w.values);
             guard.commit();
             return QString();
         });
@@ -217,7 +205,6 @@ void runOther(benchmark::State &state, const std::string &name, Other kind, bool
 }
 
 // The writes a save of the bill leaves, values worked out now (from the stock as it is).
-struct Write { QString statement; QVariantList values; };
 
 std::vector<Write> writesOf(const EntryBill &b, bool sales)
 {
@@ -350,7 +337,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nOn %s (working date %s), one 99-line posted bill:\n", qPrintable(BenchData::shopFolder()), qPrintable(myWorkDate));
+    std::printf("\nOn %s (working date %s), one 99-line posted bill:\n", qPrintable(BenchData::shopDescription()), qPrintable(myWorkDate));
     for (const char *kind : {"purchase receipt", "sales issue"}) {
         const std::string k = kind;
         BenchData::printRow(QString::fromUtf8(kind) + QStringLiteral(" save"), g_ms[k + "/save"],

@@ -114,7 +114,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nOn %s, the sales issue list:\n", qPrintable(BenchData::shopFolder()));
+    std::printf("\nOn %s, the sales issue list:\n", qPrintable(BenchData::shopDescription()));
     for (const Month &m : g_months) {
         const std::string month = m.from.toString(QStringLiteral("yyyy-MM")).toStdString();
         BenchData::printRow(QStringLiteral("%1 (%2 bills), first screen").arg(QString::fromStdString(month)).arg(m.bills),

@@ -359,7 +359,7 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
-    std::printf("\nOn %s: month %s, year %d, day %s\n", qPrintable(BenchData::shopFolder()),
+    std::printf("\nOn %s: month %s, year %d, day %s\n", qPrintable(BenchData::shopDescription()),
                 qPrintable(g_month.toString(Qt::ISODate)), g_year.year(), qPrintable(g_day.toString(Qt::ISODate)));
     BenchData::printRow(QStringLiteral("sales list of one month, first screen"), g_ms["month"],
                         QStringLiteral("list query alone"), g_ms["month query"], 100);

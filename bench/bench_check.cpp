@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nOn %s:\n", qPrintable(BenchData::shopFolder()));
+    std::printf("\nOn %s:\n", qPrintable(BenchData::shopDescription()));
     BenchData::printRow(QStringLiteral("consistency check, every rule"), g_ms["check"],
                         QStringLiteral("one pass over every table it reads"), g_ms["read"], 5000);
     for (int i = 0; i < g_rules.size() && i < g_ruleMs.size(); ++i)

@@ -11,6 +11,9 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <chrono>
 #include <ctime>
 #include <cstdio>
@@ -23,26 +26,71 @@ QString shopFolder()
     return QDir(env.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/shop5") : env).absolutePath();
 }
 
+QString shopServer() { return qEnvironmentVariable("HL_SHOP_PG"); }
+
+QString shopDescription()
+{
+    const QString server = shopServer();
+    return server.isEmpty() ? shopFolder() : QStringLiteral("the server database %1").arg(server);
+}
+
 QString shopCopyFolder(const QString &name)
 {
     return QCoreApplication::applicationDirPath() + QStringLiteral("/bench-data/") + name + QLatin1Char('/');
 }
 
+namespace {
+
+qint64 g_backendPid = 0;   // the server process serving the connection (same machine); 0 on the file
+
+// Makes <shop>_<name> afresh on the server as a copy of the shop's database (the server
+// copies its files; the shop itself is never written) and returns its settings.
+ServerSettings copyOnServer(const QString &name, QString *message)
+{
+    const ServerSettings shop = ServerSettings::fromConninfo(shopServer());
+    ServerSettings admin = shop;
+    admin.database = QStringLiteral("postgres");
+    ServerSettings copy = shop;
+    copy.database = shop.database + QLatin1Char('_') + QString(name).replace(QLatin1Char('-'), QLatin1Char('_'));
+    const QString connection = QStringLiteral("bench-admin");
+    if (!Database::connectServer(admin, connection, message))
+        return {};
+    {
+        QSqlQuery q(QSqlDatabase::database(connection));
+        if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copy.database))
+            || !q.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(copy.database, shop.database))) {
+            *message = QStringLiteral("cannot copy the server database %1: %2").arg(shop.database, q.lastError().text());
+            copy = {};
+        }
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return copy;
+}
+
+} // namespace
+
 bool openShop(const QString &name, QString *message)
 {
-    const QString shop = shopFolder() + QLatin1Char('/') + Database::relativeFile();
-    if (!QFile::exists(shop)) {
-        *message = QStringLiteral("no generated shop at %1: build it with make_shop --years 5 --seed 1 --out DIR "
-                                  "and point HL_SHOP at DIR").arg(shop);
-        return false;
-    }
     Database::close();
     const QString work = shopCopyFolder(name);
     QDir(work).removeRecursively();
     QDir().mkpath(work + QStringLiteral("Data"));
-    if (!QFile::copy(shop, work + Database::relativeFile())) {
-        *message = QStringLiteral("cannot copy %1 to %2").arg(shop, work);
-        return false;
+    if (!shopServer().isEmpty()) {
+        const ServerSettings copy = copyOnServer(name, message);
+        if (!copy.isSet())
+            return false;
+        Database::useServer(copy);
+    } else {
+        const QString shop = shopFolder() + QLatin1Char('/') + Database::relativeFile();
+        if (!QFile::exists(shop)) {
+            *message = QStringLiteral("no generated shop at %1: build it with make_shop --years 5 --seed 1 --out DIR "
+                                      "and point HL_SHOP at DIR").arg(shop);
+            return false;
+        }
+        if (!QFile::copy(shop, work + Database::relativeFile())) {
+            *message = QStringLiteral("cannot copy %1 to %2").arg(shop, work);
+            return false;
+        }
     }
     Globals::resetSession();
     myAppPath = work;
@@ -51,6 +99,7 @@ bool openShop(const QString &name, QString *message)
         *message = r.message;
         return false;
     }
+    g_backendPid = Database::onServer() ? Sql::scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : 0;
     FindDept();
     const QString last = Sql::scalar(QStringLiteral("SELECT max(theDate) FROM UXS")).toString();
     myWorkDate = QDate::fromString(last, QStringLiteral("yyyy-MM-dd")).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
@@ -63,12 +112,26 @@ bool openShop(const QString &name, QString *message)
 }
 
 namespace {
+
 double cpuMs()
 {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
 }
+
+// The time the server process has run on a processor, from the kernel's scheduler
+// statistics (nanoseconds); 0 on the file.
+double serverCpuMs()
+{
+    if (g_backendPid == 0)
+        return 0;
+    QFile f(QStringLiteral("/proc/%1/schedstat").arg(g_backendPid));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    return f.readAll().split(' ').value(0).toDouble() / 1e6;
+}
+
 } // namespace
 
 Mean timeSteps(benchmark::State &state, int lines, const std::function<void()> &prepare,
@@ -76,8 +139,10 @@ Mean timeSteps(benchmark::State &state, int lines, const std::function<void()> &
 {
     double totalMs = 0;
     double totalCpu = 0;
+    double totalServer = 0;
     for (auto _ : state) {
         prepare();
+        const double serverStart = serverCpuMs();
         const double cpuStart = cpuMs();
         const auto start = std::chrono::steady_clock::now();
         QString error;
@@ -88,6 +153,7 @@ Mean timeSteps(benchmark::State &state, int lines, const std::function<void()> &
         }
         const auto end = std::chrono::steady_clock::now();
         totalCpu += cpuMs() - cpuStart;
+        totalServer += serverCpuMs() - serverStart;
         if (!error.isEmpty()) {
             state.SkipWithError(qPrintable(error));
             break;
@@ -100,15 +166,21 @@ Mean timeSteps(benchmark::State &state, int lines, const std::function<void()> &
         state.counters["lines"] = lines;
     if (state.iterations() == 0)
         return {};
-    const Mean m{totalMs / double(state.iterations()), totalCpu / double(state.iterations())};
+    const double n = double(state.iterations());
+    const Mean m{totalMs / n, (totalCpu + totalServer) / n, totalServer / n};
     state.counters["cpu_ms"] = m.cpu;
+    if (g_backendPid != 0)
+        state.counters["server_cpu_ms"] = m.serverCpu;
     return m;
 }
 
 void printRow(const QString &operation, const Mean &ms, const QString &limit, const Mean &limitMs, double goalMs)
 {
     const auto times = [](const Mean &m) {
-        return QStringLiteral("%1 ms (cpu %2 ms)").arg(m.wall, 0, 'f', 2).arg(m.cpu, 0, 'f', 2);
+        QString text = QStringLiteral("%1 ms (cpu %2 ms").arg(m.wall, 0, 'f', 2).arg(m.cpu, 0, 'f', 2);
+        if (m.serverCpu > 0)
+            text += QStringLiteral(", of which server %1 ms").arg(m.serverCpu, 0, 'f', 2);
+        return text + QLatin1Char(')');
     };
     QString line = QStringLiteral("%1 %2").arg(operation, -44).arg(times(ms));
     if (!limit.isEmpty() && limitMs.wall > 0) {

@@ -15,8 +15,15 @@ namespace BenchData {
 // benchmark program.
 QString shopFolder();
 
-// Copies the shop's Data/db.edb afresh into <program folder>/bench-data/<name>/, opens the
-// copy as the program opens its database, loads the shop settings and signs in as the
+// The server database holding the shop (load_shop): $HL_SHOP_PG, a connection string
+// "host=... port=... dbname=... user=..."; empty: the benchmarks run on the file.
+QString shopServer();
+// The shop, for the programs' summaries: its folder or its server database.
+QString shopDescription();
+
+// Copies the shop's Data/db.edb afresh into <program folder>/bench-data/<name>/ (on the
+// server: the shop's database afresh into the database <shop>_<name>, the folder holding
+// only the program's other files), opens the copy as the program opens its database, loads the shop settings and signs in as the
 // administrator on the day after the shop's last working date. False with a message when
 // the shop is missing or cannot be opened.
 bool openShop(const QString &name, QString *message);
@@ -25,11 +32,14 @@ bool openShop(const QString &name, QString *message);
 QString shopCopyFolder(const QString &name);
 
 // Mean time of one step in ms: wall clock, and the CPU time of this process (on a shared
-// machine the wall clock waits for the processor; the CPU time does not).
+// machine the wall clock waits for the processor; the CPU time does not). On a server on
+// the same machine the CPU time adds the server process's, which does the work SQLite does
+// inside this process on the file; serverCpu is that share.
 struct Mean
 {
     double wall = 0;
     double cpu = 0;
+    double serverCpu = 0;
 };
 
 // Runs `step` once per benchmark iteration, timed by hand (for UseManualTime), after

@@ -81,7 +81,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nOn %s, %d sales issues:\n", qPrintable(BenchData::shopFolder()), g_rows);
+    std::printf("\nOn %s, %d sales issues:\n", qPrintable(BenchData::shopDescription()), g_rows);
     BenchData::printRow(QStringLiteral("export of the sales list to .xlsx"), g_ms["export"], QStringLiteral("bare query"),
                         g_ms["query"], 3000);
     return 0;

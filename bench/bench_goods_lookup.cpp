@@ -76,7 +76,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nOn %s, %d goods, %lld typed texts of two initials:\n", qPrintable(BenchData::shopFolder()), goods,
+    std::printf("\nOn %s, %d goods, %lld typed texts of two initials:\n", qPrintable(BenchData::shopDescription()), goods,
                 static_cast<long long>(g_texts.size()));
     BenchData::printRow(QStringLiteral("goods lookup by pinyin initials"), g_ms["lookup"],
                         QStringLiteral("bare scan"), g_ms["scan"], 20);

@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nOn %s, %d goods rows:\n", qPrintable(BenchData::shopFolder()), kRows);
+    std::printf("\nOn %s, %d goods rows:\n", qPrintable(BenchData::shopDescription()), kRows);
     BenchData::printRow(QStringLiteral("goods import with opening stock"), g_ms["import"],
                         QStringLiteral("reading the sheet alone"), g_ms["read"], 5000);
     return 0;

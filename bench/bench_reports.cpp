@@ -198,7 +198,7 @@ int main(int argc, char **argv)
     benchmark::Shutdown();
 
     using BenchData::printRow;
-    std::printf("\nOn %s, reports up to %s; ledger of goods %lld (%lld movements):\n", qPrintable(BenchData::shopFolder()),
+    std::printf("\nOn %s, reports up to %s; ledger of goods %lld (%lld movements):\n", qPrintable(BenchData::shopDescription()),
                 qPrintable(g_lastDay.toString(QStringLiteral("yyyy-MM-dd"))), g_ledgerGoods, g_ledgerRows);
     printRow(QStringLiteral("daily report, one year"), g_ms["daily"], QStringLiteral("one plain GROUP BY scan (goal <= 3x)"),
              g_ms["plain scan"], 500);

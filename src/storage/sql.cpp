@@ -12,6 +12,12 @@
 
 namespace Sql {
 
+namespace {
+Observer g_observer;
+}
+
+void setObserver(Observer observer) { g_observer = std::move(observer); }
+
 QSqlQuery exec(const QString &statement, const QVariantList &values)
 {
     QSqlQuery q(QSqlDatabase::database());
@@ -38,6 +44,8 @@ QSqlQuery exec(const QString &statement, const QVariantList &values)
                                                                    : DbError::Kind::Other;
         throw DbError(QStringLiteral("数据库操作失败：%1\n%2").arg(e.text(), statement), kind);
     }
+    if (g_observer)
+        g_observer(statement, values);
     return q;
 }
 

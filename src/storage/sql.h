@@ -6,10 +6,17 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
+
 namespace Sql {
 
 // Prepares, binds in order and executes; throws DbError on any failure.
 QSqlQuery exec(const QString &statement, const QVariantList &values = {});
+
+// Called after every statement exec() has run, with its values. Only tools that measure
+// the program set one (the benchmarks record a save's writes with it); empty: none.
+using Observer = std::function<void(const QString &statement, const QVariantList &values)>;
+void setObserver(Observer observer);
 
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString &statement, const QVariantList &values = {});
