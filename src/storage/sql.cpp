@@ -84,8 +84,18 @@ QString fieldName(const QSqlQuery &query, int column)
     const QString name = query.record().fieldName(column);
     if (!Dialect::isServer())
         return name;
+    // Finding the spelling searches the statement's text; callers ask for every column of
+    // every row, so each statement's answers are kept (the program has a bounded set of
+    // statement texts; the memory is emptied should it ever grow large).
+    static QHash<QString, QString> known;
+    const QString key = query.lastQuery() + QChar(0) + name;
+    const auto found = known.constFind(key);
+    if (found != known.constEnd())
+        return found.value();
     const QString spelled = Dialect::spelledName(name, query.lastQuery());
-    return spelled == name ? schemaSpelling().value(name, name) : spelled;
+    if (known.size() > 10000)
+        known.clear();
+    return known.insert(key, spelled == name ? schemaSpelling().value(name, name) : spelled).value();
 }
 
 double money(double value)
