@@ -24,6 +24,7 @@
 namespace {
 
 QString g_program;
+QStringList g_arguments;   // on a server: its settings, as a workstation gives them
 QString g_probe;
 std::map<std::string, BenchData::Mean> g_ms;
 
@@ -48,7 +49,7 @@ void run(benchmark::State &state, const char *probe)
         const double before = childCpuMs();
         QProcess p;
         p.setProcessEnvironment(env);
-        p.start(g_program, {});
+        p.start(g_program, g_arguments);
         if (!p.waitForFinished(30000))
             return QStringLiteral("the program did not reach the probe");
         childCpu += childCpuMs() - before;
@@ -80,6 +81,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(message));
         return 1;
     }
+    const ServerSettings server = Database::server();
+    if (server.isSet())
+        g_arguments = {QStringLiteral("--db-host=") + server.host, QStringLiteral("--db-port=%1").arg(server.port),
+                       QStringLiteral("--db-name=") + server.database, QStringLiteral("--db-user=") + server.user,
+                       QStringLiteral("--db-password=") + server.password};
     Database::close();
     const QString folder = BenchData::shopCopyFolder(QStringLiteral("startup"));
     g_program = folder + QStringLiteral("helan_jxc");
@@ -92,8 +98,11 @@ int main(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\nOn %s (database %.0f MB):\n", qPrintable(BenchData::shopFolder()),
-                QFileInfo(folder + Database::relativeFile()).size() / 1048576.0);
+    if (server.isSet())
+        std::printf("\nOn %s:\n", qPrintable(BenchData::shopDescription()));
+    else
+        std::printf("\nOn %s (database %.0f MB):\n", qPrintable(BenchData::shopFolder()),
+                    QFileInfo(folder + Database::relativeFile()).size() / 1048576.0);
     BenchData::printRow(QStringLiteral("start-up to the login window"), g_ms["login"],
                         QStringLiteral("process start"), g_ms["app"], 500);
     return 0;
