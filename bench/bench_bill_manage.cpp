@@ -22,6 +22,7 @@
 #include "bills/manage/sales_statistics.h"
 #include "bills/manage/tfrm_bill_m.h"
 #include "bills/manage/tfrm_bill_mx.h"
+#include "storage/database.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
@@ -156,7 +157,9 @@ void BM_DeleteBare(benchmark::State &state)
         QSqlDatabase db = QSqlDatabase::database();
         const auto prepared = [&db](const char *s) {
             QSqlQuery q(db);
-            q.setForwardOnly(true);
+            // As the program's statement runner does: on the server a streamed result is cut
+            // off by the next statement, and the lines are read while the stock is written.
+            q.setForwardOnly(!Database::onServer());
             q.prepare(QString::fromUtf8(s));
             return q;
         };
@@ -224,6 +227,11 @@ void BM_DeleteBare(benchmark::State &state)
         Sql::exec(QStringLiteral("COMMIT"));
         return QString();
     }));
+    // Every line reversed, not only those read before a result was cut off.
+    const qint64 reversed = Sql::scalar(QStringLiteral("SELECT count(*) FROM SList WHERE theNum = ? AND theType = ?"),
+                                        {num, QStringLiteral("销售出库删除")}).toLongLong();
+    if (!num.isEmpty() && reversed != 99)
+        state.SkipWithError(qPrintable(QStringLiteral("the bare deletion reversed %1 lines, not 99").arg(reversed)));
 }
 
 SalesStatistics::Input statInput(const QDate &from, const QDate &to)
