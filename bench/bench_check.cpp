@@ -13,13 +13,21 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <string>
 
 namespace {
 std::map<std::string, BenchData::Mean> g_ms;
 QList<CheckRule> g_rules;
-QList<double> g_ruleMs;   // summed over the iterations
+QList<BenchData::Mean> g_ruleMs;   // summed over the iterations
+
+double cpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6;
+}
 
 void BM_Check(benchmark::State &state)
 {
@@ -27,20 +35,25 @@ void BM_Check(benchmark::State &state)
         QElapsedTimer t;
         t.start();
         qint64 last = 0;
+        double lastCpu = 0;
         g_rules = ConsistencyCheck::run(200, [&](int index, int) {
             if (index > 0) {
                 while (g_ruleMs.size() < index)
-                    g_ruleMs.append(0);
-                g_ruleMs[index - 1] += double(t.elapsed() - last);
+                    g_ruleMs.append(BenchData::Mean{});
+                g_ruleMs[index - 1].wall += double(t.elapsed() - last);
+                g_ruleMs[index - 1].cpu += cpuNow() - lastCpu;
             }
             last = t.elapsed();
+            lastCpu = cpuNow();
         });
         return QString();
     });
     if (state.iterations() > 0) {
         g_ms["check"] = ms;
-        for (double &r : g_ruleMs)
-            r /= double(state.iterations());
+        for (BenchData::Mean &r : g_ruleMs) {
+            r.wall /= double(state.iterations());
+            r.cpu /= double(state.iterations());
+        }
     }
 }
 
@@ -79,7 +92,7 @@ int main(int argc, char **argv)
     BenchData::printRow(QStringLiteral("consistency check, every rule"), g_ms["check"],
                         QStringLiteral("one pass over every table it reads"), g_ms["read"], 5000);
     for (int i = 0; i < g_rules.size() && i < g_ruleMs.size(); ++i)
-        std::printf("    %8.0f ms  %s%s\n", g_ruleMs.at(i), qPrintable(g_rules.at(i).caption),
+        std::printf("    %8.0f ms (cpu %6.0f ms)  %s%s\n", g_ruleMs.at(i).wall, g_ruleMs.at(i).cpu, qPrintable(g_rules.at(i).caption),
                     g_rules.at(i).holds() ? "" : qPrintable(QStringLiteral("  (%1 rows break it)").arg(g_rules.at(i).count)));
     return 0;
 }

@@ -1,15 +1,20 @@
 #include "check/consistency_check.h"
 #include "posting/num_to_char.h"
 #include "storage/db_error.h"
+#include "storage/dialect.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
 #include "storage/unit_openings.h"
 
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace ConsistencyCheck {
 
@@ -19,6 +24,8 @@ namespace {
 // place is floating-point noise of the sums, not a fault. Header totals are compared with
 // the unrounded sum of up to 99 line amounts, each of which may carry more decimals than
 // the rounded total, hence the wider margin there.
+constexpr double kTolerance = 0.00005;
+constexpr double kSumTolerance = 0.0005;
 const QString kTol = QStringLiteral("0.00005");
 const QString kSumTol = QStringLiteral("0.0005");
 const QString kDeleted = QStringLiteral("(h.theDel = '是')");
@@ -149,6 +156,9 @@ public:
             m_rule.rows.append(row);
     }
 
+    // Rows counted elsewhere, beyond those added.
+    void addCount(qint64 n) { m_rule.count += n; }
+
     CheckRule take() { return m_rule; }
 
 private:
@@ -156,18 +166,177 @@ private:
     int m_limit;
 };
 
+// ---- The goods ledger, read once -----------------------------------------------------
+
+// Texts compare as the database compares them: blind to the case of ASCII letters.
+QString folded(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
+    return out;
+}
+
+using TextKey = std::pair<QString, QString>;     // folded
+using StockKey = std::pair<QString, qint64>;     // folded warehouse, goods ID
+
+bool textKeyLess(const TextKey &a, const TextKey &b)
+{
+    const int c = a.first.compare(b.first);
+    return c != 0 ? c < 0 : a.second.compare(b.second) < 0;
+}
+
+// Expected against actual per bill number and type: how many rows and what they add up
+// to, as the bills say and as a log holds them. A key either side lacks counts as none.
+class Reconcile
+{
+public:
+    void expect(const QString &num, const QString &type, qint64 rows, double sum) { add(num, type, rows, sum, true); }
+    void actual(const QString &num, const QString &type, qint64 rows, double sum) { add(num, type, rows, sum, false); }
+
+    // Adds each key whose row counts differ or whose sums differ by more than `tolerance`,
+    // in the order of number and type, as (number, type, rows expected, rows held, sum
+    // expected, sum held).
+    void report(RuleBuilder *r, double tolerance) const
+    {
+        QList<TextKey> keys;
+        for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
+            const Side &v = it.value();
+            if (v.expectedRows != v.actualRows || std::fabs(v.expectedSum - v.actualSum) > tolerance)
+                keys.append(it.key());
+        }
+        std::sort(keys.begin(), keys.end(), textKeyLess);
+        for (const TextKey &k : keys) {
+            const Side &v = m_keys[k];
+            r->add({v.num, v.type, v.expectedRows, v.actualRows, v.expectedSum, v.actualSum});
+        }
+    }
+
+private:
+    struct Side
+    {
+        QString num, type;     // as first met
+        qint64 expectedRows = 0, actualRows = 0;
+        double expectedSum = 0, actualSum = 0;
+    };
+
+    void add(const QString &num, const QString &type, qint64 rows, double sum, bool expected)
+    {
+        Side &v = m_keys[{folded(num), folded(type)}];
+        if (v.num.isNull()) {
+            v.num = num.isNull() ? QStringLiteral("") : num;
+            v.type = type;
+        }
+        (expected ? v.expectedRows : v.actualRows) += rows;
+        (expected ? v.expectedSum : v.actualSum) += sum;
+    }
+
+    QHash<TextKey, Side> m_keys;
+};
+
+// Everything the rules need from the goods ledger, read in one pass in the order it was
+// written: the stock each warehouse × goods item's rows add up to, the rows and quantities
+// per bill number and ledger type, and the rows whose running stock (the stock after the
+// movement, WCount) does not follow from the row before it.
+struct LedgerPass
+{
+    struct Stock
+    {
+        QString ware;          // as first met
+        double held = 0;       // UKC
+        double ledger = 0;     // Σ in − out
+        double running = 0;    // the last row's running stock
+        bool inLedger = false;
+    };
+
+    QHash<StockKey, Stock> stock;
+    Reconcile bills;
+    qint64 runningCount = 0;
+    QList<QVariantList> runningRows;
+
+    explicit LedgerPass(int limit)
+    {
+        const QString import = QStringLiteral("商品导入");
+        const QString correction = QStringLiteral("修改库存");
+        QSqlQuery q = Sql::exec(QStringLiteral("SELECT ID, theNum, theType, WName, SID, ICount, OCount, WCount"
+                                               " FROM SList ORDER BY ID"));
+        while (q.next()) {
+            const QString num = q.value(1).toString();
+            const QString type = q.value(2).toString();
+            const QString ware = q.value(3).toString();
+            const qint64 sid = q.value(4).toLongLong();
+            const double in = q.value(5).toDouble();
+            const double out = q.value(6).toDouble();
+            const double running = q.value(7).toDouble();
+
+            Stock &s = stock[{folded(ware), sid}];
+            if (!s.inLedger)
+                s.ware = ware;
+            // Each movement is posted to the stock first and the row keeps the stock that
+            // results, so a row follows from the one before it for the same warehouse and
+            // goods item (the first from none). A deletion's reversal is a movement like
+            // any other, written after the rows it reverses, which stay as they were.
+            const double expected = s.running + in - out;
+            if (std::fabs(running - expected) > kTolerance) {
+                ++runningCount;
+                if (runningRows.size() < limit)
+                    runningRows.append({q.value(0), ware, sid, type, num, in, out, running, Sql::money(expected)});
+            }
+            s.running = running;
+            s.ledger += in - out;
+            s.inLedger = true;
+
+            // Rows without a bill number are the opening stock of an import and
+            // corrections by hand; every other row must be one the bills explain.
+            if (!(num.isEmpty() && (type == import || type == correction)))
+                bills.actual(num, type, 1, in + out);
+        }
+    }
+};
+
 // ---- Stock ---------------------------------------------------------------------------
 
-CheckRule stockRule(const QString &caption, int limit)
+CheckRule stockRule(const QString &caption, int limit, LedgerPass &pass)
 {
     RuleBuilder r(caption,
                   {QStringLiteral("仓库"), QStringLiteral("商品ID"), QStringLiteral("库存数量"), QStringLiteral("台账结存")},
                   limit);
-    r.addRows(QStringLiteral(
-        "SELECT WName, SID, sum(k) AS stock, sum(q) AS ledger FROM ("
-        " SELECT WName, SID, theCount AS k, 0 AS q FROM UKC"
-        " UNION ALL SELECT WName, SID, 0, ICount - OCount FROM SList) x"
-        " GROUP BY WName, SID HAVING abs(sum(k) - sum(q)) > %1 ORDER BY WName, SID").arg(kTol));
+    QSqlQuery q = Sql::exec(QStringLiteral("SELECT WName, SID, theCount FROM UKC"));
+    while (q.next()) {
+        const QString ware = q.value(0).toString();
+        LedgerPass::Stock &s = pass.stock[{folded(ware), q.value(1).toLongLong()}];
+        if (!s.inLedger && s.ware.isNull())
+            s.ware = ware;
+        s.held += q.value(2).toDouble();
+    }
+    QList<StockKey> keys;
+    for (auto it = pass.stock.cbegin(); it != pass.stock.cend(); ++it)
+        if (std::fabs(it->held - it->ledger) > kTolerance)
+            keys.append(it.key());
+    std::sort(keys.begin(), keys.end(), [](const StockKey &a, const StockKey &b) {
+        const int c = a.first.compare(b.first);
+        return c != 0 ? c < 0 : a.second < b.second;
+    });
+    for (const StockKey &k : keys) {
+        const LedgerPass::Stock &s = pass.stock[k];
+        r.add({s.ware, k.second, s.held, s.ledger});
+    }
+    return r.take();
+}
+
+// ---- The ledger's running stock ------------------------------------------------------
+
+CheckRule runningRule(const QString &caption, int limit, const LedgerPass &pass)
+{
+    RuleBuilder r(caption,
+                  {QStringLiteral("台账ID"), QStringLiteral("仓库"), QStringLiteral("商品ID"), QStringLiteral("台账类型"),
+                   QStringLiteral("单号"), QStringLiteral("入库数量"), QStringLiteral("出库数量"), QStringLiteral("库存数量"),
+                   QStringLiteral("应为")},
+                  limit);
+    for (const QVariantList &row : pass.runningRows)
+        r.add(row);
+    r.addCount(pass.runningCount - pass.runningRows.size());
     return r.take();
 }
 
@@ -175,22 +344,23 @@ CheckRule stockRule(const QString &caption, int limit)
 
 // What the bills say the ledger holds, per bill number and ledger type: a posted bill one
 // row per line and move with the line's quantity, a deleted one as many reversal rows.
-// Each line table is summed per bill once (a named sub-result), whatever reads it.
-QString expectedLedger(QStringList *sums)
+void expectLedger(Reconcile *rec)
 {
-    QStringList parts;
-    const auto side = [&parts, sums](const GoodsBill &b, const char *lines, const Move &m) {
-        const QString agg = QStringLiteral("n_%1").arg(s(lines));
-        const QString def = QStringLiteral("%1 AS (SELECT theNum, count(*) AS n, sum(theCount) AS q FROM %2 GROUP BY theNum)")
-                                .arg(agg, s(lines));
-        if (!sums->contains(def))
-            sums->append(def);
-        parts.append(QStringLiteral("SELECT h.theNum AS num, %1 AS typ, l.n AS en, l.q AS eq, 0 AS an, 0 AS aq"
-                                    " FROM %2 h JOIN %3 l ON l.theNum = h.theNum WHERE %4")
-                         .arg(quoted(m.type), s(b.table), agg, posted(b.preStorable)));
-        parts.append(QStringLiteral("SELECT h.theNum, %1, l.n, l.q, 0, 0 FROM %2 h JOIN %3 l ON l.theNum = h.theNum"
-                                    " WHERE %4 AND %5")
-                         .arg(quoted(m.reversal), s(b.table), agg, posted(b.preStorable), kDeleted));
+    const auto side = [rec](const GoodsBill &b, const char *lines, const Move &m) {
+        QSqlQuery q = Sql::exec(QStringLiteral("SELECT h.theNum, l.n, l.q, CASE WHEN %1 THEN 1 ELSE 0 END FROM %2 h"
+                                               " JOIN (SELECT theNum, count(*) AS n, sum(theCount) AS q FROM %3"
+                                               " GROUP BY theNum) l ON l.theNum = h.theNum WHERE %4")
+                                    .arg(kDeleted, s(b.table), s(lines), posted(b.preStorable)));
+        const QString type = s(m.type);
+        const QString reversal = s(m.reversal);
+        while (q.next()) {
+            const QString num = q.value(0).toString();
+            const qint64 n = q.value(1).toLongLong();
+            const double quantity = q.value(2).toDouble();
+            rec->expect(num, type, n, quantity);
+            if (q.value(3).toInt() == 1)
+                rec->expect(num, reversal, n, quantity);
+        }
     };
     for (const GoodsBill &b : goodsBills()) {
         for (const Move &m : b.moves)
@@ -198,63 +368,20 @@ QString expectedLedger(QStringList *sums)
         if (b.lines2)
             side(b, b.lines2, b.move2);
     }
-    return parts.join(QStringLiteral(" UNION ALL "));
 }
 
-CheckRule ledgerRule(const QString &caption, int limit)
+CheckRule ledgerRule(const QString &caption, int limit, LedgerPass &pass)
 {
     RuleBuilder r(caption,
                   {QStringLiteral("单号"), QStringLiteral("台账类型"), QStringLiteral("应有行数"), QStringLiteral("台账行数"),
                    QStringLiteral("应有数量"), QStringLiteral("台账数量")},
                   limit);
-    QStringList sums;
-    const QString expected = expectedLedger(&sums);
-    // Rows without a bill number are the opening stock of an import and corrections by
-    // hand; every other row must be one the bills explain.
-    r.addRows(QStringLiteral(
-        "WITH %1 SELECT num, typ, sum(en), sum(an), sum(eq), sum(aq) FROM (%2"
-        " UNION ALL SELECT theNum, theType, 0, 0, count(*), sum(ICount + OCount) FROM SList"
-        " WHERE NOT (coalesce(theNum, '') = '' AND theType IN ('商品导入', '修改库存'))"
-        " GROUP BY theNum, theType) x"
-        " GROUP BY num, typ HAVING sum(en) <> sum(an) OR abs(sum(eq) - sum(aq)) > %3 ORDER BY num, typ")
-                  .arg(sums.join(QStringLiteral(", ")), expected, kSumTol));
+    expectLedger(&pass.bills);
+    pass.bills.report(&r, kSumTolerance);
     return r.take();
 }
 
 // ---- Fund-flow log against the bills -------------------------------------------------
-
-// A fund-flow type as the rule groups it: the save's and the later settlements' types of
-// one bill kind book the same settlement rows, so they count together.
-QString flowKey()
-{
-    QStringList whens;
-    for (const TradingBill &b : tradingBills())
-        whens.append(QStringLiteral("WHEN theType IN (%1, %2) THEN %1").arg(quoted(b.flowSave), quoted(b.flowSettle)));
-    return QStringLiteral("CASE %1 ELSE theType END").arg(whens.join(QLatin1Char(' ')));
-}
-
-QString expectedFlow(QStringList *sums)
-{
-    QStringList parts;
-    for (const TradingBill &b : tradingBills()) {
-        const QString agg = QStringLiteral("m_%1").arg(s(b.settlement));
-        sums->append(QStringLiteral("%1 AS (SELECT theNum, count(*) AS n, sum(theMoney) AS m FROM %2 GROUP BY theNum)")
-                         .arg(agg, s(b.settlement)));
-        parts.append(QStringLiteral("SELECT h.theNum AS num, %1 AS typ, m.n AS en, %2 * m.m AS em, 0 AS an, 0 AS am"
-                                    " FROM %3 h JOIN %4 m ON m.theNum = h.theNum")
-                         .arg(quoted(b.flowSave)).arg(b.sign).arg(s(b.table), agg));
-        parts.append(QStringLiteral("SELECT h.theNum, %1, m.n, %2 * m.m, 0, 0 FROM %3 h JOIN %4 m ON m.theNum = h.theNum"
-                                    " WHERE %5 AND %6")
-                         .arg(quoted(b.flowDelete)).arg(-b.sign).arg(s(b.table), agg, posted(b.preStorable), kDeleted));
-    }
-    for (const MoneyBill &b : moneyBills()) {
-        parts.append(QStringLiteral("SELECT h.theNum, %1, 1, %2 * h.%3, 0, 0 FROM %4 h")
-                         .arg(quoted(b.flowSave)).arg(b.sign).arg(s(b.amount), s(b.table)));
-        parts.append(QStringLiteral("SELECT h.theNum, %1, 1, %2 * h.%3, 0, 0 FROM %4 h WHERE %5")
-                         .arg(quoted(b.flowDelete)).arg(-b.sign).arg(s(b.amount), s(b.table), kDeleted));
-    }
-    return parts.join(QStringLiteral(" UNION ALL "));
-}
 
 CheckRule flowRule(const QString &caption, int limit)
 {
@@ -262,13 +389,47 @@ CheckRule flowRule(const QString &caption, int limit)
                   {QStringLiteral("单号"), QStringLiteral("流水类型"), QStringLiteral("应有行数"), QStringLiteral("流水行数"),
                    QStringLiteral("应有收支"), QStringLiteral("流水收支")},
                   limit);
-    QStringList sums;
-    const QString expected = expectedFlow(&sums);
-    r.addRows(QStringLiteral(
-        "WITH %1 SELECT num, typ, sum(en), sum(an), sum(em), sum(am) FROM (%2"
-        " UNION ALL SELECT theNum, %3, 0, 0, count(*), sum(theIn - theOut) FROM UList GROUP BY theNum, %3) x"
-        " GROUP BY num, typ HAVING sum(en) <> sum(an) OR abs(sum(em) - sum(am)) > %4 ORDER BY num, typ")
-                  .arg(sums.join(QStringLiteral(", ")), expected, flowKey(), kTol));
+    Reconcile rec;
+    // The save's and the later settlements' types of one bill kind book the same
+    // settlement rows, so they count together, under the save's type.
+    QHash<QString, QString> key;
+    for (const TradingBill &b : tradingBills()) {
+        const QString save = s(b.flowSave);
+        key.insert(save, save);
+        key.insert(s(b.flowSettle), save);
+        QSqlQuery q = Sql::exec(QStringLiteral("SELECT h.theNum, m.n, m.m, CASE WHEN %1 AND %2 THEN 1 ELSE 0 END FROM %3 h"
+                                               " JOIN (SELECT theNum, count(*) AS n, sum(theMoney) AS m FROM %4"
+                                               " GROUP BY theNum) m ON m.theNum = h.theNum")
+                                    .arg(posted(b.preStorable), kDeleted, s(b.table), s(b.settlement)));
+        const QString deletion = s(b.flowDelete);
+        while (q.next()) {
+            const QString num = q.value(0).toString();
+            const qint64 n = q.value(1).toLongLong();
+            const double money = q.value(2).toDouble();
+            rec.expect(num, save, n, b.sign * money);
+            if (q.value(3).toInt() == 1)
+                rec.expect(num, deletion, n, -b.sign * money);
+        }
+    }
+    for (const MoneyBill &b : moneyBills()) {
+        QSqlQuery q = Sql::exec(QStringLiteral("SELECT h.theNum, h.%1, CASE WHEN %2 THEN 1 ELSE 0 END FROM %3 h")
+                                    .arg(s(b.amount), kDeleted, s(b.table)));
+        const QString save = s(b.flowSave);
+        const QString deletion = s(b.flowDelete);
+        while (q.next()) {
+            const QString num = q.value(0).toString();
+            const double amount = q.value(1).toDouble();
+            rec.expect(num, save, 1, b.sign * amount);
+            if (q.value(2).toInt() == 1)
+                rec.expect(num, deletion, 1, -b.sign * amount);
+        }
+    }
+    QSqlQuery q = Sql::exec(QStringLiteral("SELECT theNum, theType, theIn - theOut FROM UList"));
+    while (q.next()) {
+        const QString type = q.value(1).toString();
+        rec.actual(q.value(0).toString(), key.value(type, type), 1, q.value(2).toDouble());
+    }
+    rec.report(&r, kTolerance);
     return r.take();
 }
 
@@ -290,7 +451,7 @@ CheckRule balanceRule(const QString &caption, int limit)
         const double ys = Sql::money(q.value(5).toDouble());
         const double heldYF = q.value(2).toDouble();
         const double heldYS = q.value(4).toDouble();
-        if (std::fabs(heldYF - yf) > 0.00005 || std::fabs(heldYS - ys) > 0.00005)
+        if (std::fabs(heldYF - yf) > kTolerance || std::fabs(heldYS - ys) > kTolerance)
             r.add({q.value(0), q.value(1), heldYF, yf, heldYS, ys});
     }
     return r.take();
@@ -413,23 +574,13 @@ CheckRule orphanSettlementsRule(const QString &caption, int limit)
 CheckRule fileRule(const QString &caption, int limit)
 {
     RuleBuilder r(caption, {QStringLiteral("检查"), QStringLiteral("结果")}, limit);
-    if (QSqlDatabase::database().driverName() != QLatin1String("QSQLITE")) {
-        CheckRule skipped = r.take();
-        skipped.skipped = true;
-        return skipped;
-    }
-    // The structure of every page, record and free list; the full integrity check also
-    // compares each index with its table, which takes ten times as long on a shop of
-    // some years for a fault the structure check and the rules above already reveal.
-    QSqlQuery q = Sql::exec(QStringLiteral("PRAGMA quick_check"));
-    while (q.next())
-        if (q.value(0).toString() != QLatin1String("ok"))
-            r.add({QStringLiteral("quick_check"), q.value(0)});
-    QSqlQuery f = Sql::exec(QStringLiteral("PRAGMA foreign_key_check"));
-    while (f.next())
-        r.add({QStringLiteral("foreign_key_check"),
-               QStringLiteral("%1 %2 → %3").arg(f.value(0).toString(), f.value(1).toString(), f.value(2).toString())});
-    return r.take();
+    QList<std::pair<QString, QString>> faults;
+    const bool checked = Dialect::checkFile(&faults);
+    for (const auto &[check, finding] : faults)
+        r.add({check, finding});
+    CheckRule out = r.take();
+    out.skipped = !checked;
+    return out;
 }
 
 // A read transaction: one snapshot of the books for every rule, holding no write lock,
@@ -446,8 +597,9 @@ public:
         if (!q.exec(QStringLiteral("BEGIN")))
             throw DbError(QStringLiteral("数据库事务失败：BEGIN"));
         m_open = true;
-        if (db.driverName() == QLatin1String("QPSQL"))
-            q.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+        const QString snapshot = Dialect::readSnapshot();
+        if (!snapshot.isEmpty())
+            q.exec(snapshot);
     }
     ~ReadTransaction()
     {
@@ -466,9 +618,17 @@ private:
 QList<CheckRule> run(int rowLimit, const Progress &progress)
 {
     ReadTransaction transaction;
+    // The goods ledger is read once, by the first rule that needs it.
+    std::optional<LedgerPass> ledger;
+    const auto pass = [&]() -> LedgerPass & {
+        if (!ledger)
+            ledger.emplace(rowLimit);
+        return *ledger;
+    };
     const QList<std::pair<QString, std::function<CheckRule(const QString &)>>> rules = {
-        {QStringLiteral("库存数量 = 商品台账的入库减出库"), [&](const QString &c) { return stockRule(c, rowLimit); }},
-        {QStringLiteral("商品台账 = 单据明细的过账与删除冲回"), [&](const QString &c) { return ledgerRule(c, rowLimit); }},
+        {QStringLiteral("库存数量 = 商品台账的入库减出库"), [&](const QString &c) { return stockRule(c, rowLimit, pass()); }},
+        {QStringLiteral("商品台账的库存数量 = 上一行 + 入库 − 出库"), [&](const QString &c) { return runningRule(c, rowLimit, pass()); }},
+        {QStringLiteral("商品台账 = 单据明细的过账与删除冲回"), [&](const QString &c) { return ledgerRule(c, rowLimit, pass()); }},
         {QStringLiteral("资金流水 = 单据的收付款、结算与删除冲回"), [&](const QString &c) { return flowRule(c, rowLimit); }},
         {QStringLiteral("往来单位应付、应收 = 期初 + 单据"), [&](const QString &c) { return balanceRule(c, rowLimit); }},
         {QStringLiteral("单据合计 = 明细合计，未结 = 合计 − 已结"), [&](const QString &c) { return totalsRule(c, rowLimit); }},

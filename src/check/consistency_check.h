@@ -7,8 +7,8 @@
 //
 // Everything is read in one read transaction on the program's connection, so the rules
 // see one state of the books even while another workstation saves. Nothing is written.
-// The statements are plain SQL for every engine the program runs on; only the file check
-// is SQLite's own and is skipped on other engines.
+// The statements are plain SQL for every engine the program runs on; the file check is the
+// engine's own, and is skipped where the program keeps no database file.
 #include <functional>
 #include <QList>
 #include <QString>

@@ -4,8 +4,10 @@
 // (PostgreSQL). Windows and services never ask which engine is in use; the few statement
 // pieces and error meanings that differ are decided here, from the driver of the open
 // connection.
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 class QSqlDatabase;
 class QSqlError;
@@ -37,6 +39,16 @@ QString beginWrite();
 // different order, no cost computed from a stock another save is changing). Reading is
 // never blocked.
 QString writeLock();
+
+// Run right after BEGIN of a transaction that only reads, when not empty: on the server,
+// one snapshot of the data for every statement of the transaction, as the file's read
+// transaction already is.
+QString readSnapshot();
+
+// The engine's own check of the database file (the structure of every page, record and
+// free list, and the foreign keys): each fault found, as (check, finding). False when the
+// program keeps no file to check (the server looks after its own storage).
+bool checkFile(QList<std::pair<QString, QString>> *faults);
 
 QString limit1();                // " LIMIT 1"
 // Appended to a read whose values the transaction writes back: on the server it locks

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Rule { Stock, Ledger, Flow, Balance, Totals, Settled, Words, Lines, Unique, OrphanLines, OrphanSettlements, File };
+enum Rule { Stock, Running, Ledger, Flow, Balance, Totals, Settled, Words, Lines, Unique, OrphanLines, OrphanSettlements, File };
 
 QList<int> broken(const QList<CheckRule> &rules)
 {
@@ -79,7 +79,7 @@ private slots:
         QVERIFY(TestDb::count(QStringLiteral("UXS_SK")) > 0);
         QVERIFY(TestDb::count(QStringLiteral("UCG_O_SK")) > 0);
         const QList<CheckRule> rules = ConsistencyCheck::run();
-        QCOMPARE(rules.size(), 12);
+        QCOMPARE(rules.size(), 13);
         QVERIFY2(ConsistencyCheck::allHold(rules), qPrintable(describe(rules)));
         QVERIFY(ConsistencyCheck::report(rules).startsWith(QStringLiteral("✓ 库存数量")));
         // The units were registered with openings, kept beside them: without them the
@@ -94,6 +94,8 @@ private slots:
     // check clean; a balance changed by hand afterwards is still found.
     void fileWithoutOpenings()
     {
+        if (TestDb::onServer())
+            QSKIP("a database file of an older version: the server's databases are made at this version");
         const QStringList recorded = TestDb::rows(QStringLiteral("SELECT UID, theYS, theYF FROM SUnitsQC ORDER BY UID"));
         const QString live = Database::filePath();
         const QString old = m_db->appPath() + QStringLiteral("old.edb");
@@ -122,13 +124,19 @@ private slots:
         QTest::newRow("stock off") << QStringList{"update UKC set theCount = theCount + 1 where ID = (select min(ID) from UKC)"}
                                    << QList<int>{Stock} << QString();
         QTest::newRow("ledger row removed") << QStringList{"delete from SList where ID = " + firstLedger}
-                                            << QList<int>{Stock, Ledger} << QStringLiteral("采购入库");
+                                            << QList<int>{Stock, Running, Ledger} << QStringLiteral("采购入库");
         QTest::newRow("ledger type wrong") << QStringList{"update SList set theType='采购退货' where ID = " + firstLedger}
                                            << QList<int>{Ledger} << QString();
         QTest::newRow("ledger row of no bill")
             << QStringList{"insert into SList(theDate,theType,theNum,WName,SID,ICount,OCount,SPrice,WCount,UName)"
-                           " values('2024-03-05','采购入库','CG240305-9999','商品仓库',1,0,0,0,0,'')"}
+                           " select '2024-03-05','采购入库','CG240305-9999',WName,SID,0,0,0,WCount,'' from SList"
+                           " where ID = (select max(ID) from SList)"}
             << QList<int>{Ledger} << QStringLiteral("CG240305-9999");
+        // A row's running stock off: it and the row after it for the same goods break.
+        QTest::newRow("running stock off")
+            << QStringList{"update SList set WCount = WCount + 1 where ID = (select min(ID) from SList s where exists"
+                           " (select 1 from SList n where n.WName = s.WName and n.SID = s.SID and n.ID > s.ID))"}
+            << QList<int>{Running} << QString();
         QTest::newRow("fund-flow row removed")
             << QStringList{"delete from UList where ID = (select min(ID) from UList where theType='付款单录入')"}
             << QList<int>{Flow} << QStringLiteral("付款单录入");
