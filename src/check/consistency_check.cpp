@@ -8,12 +8,14 @@
 
 #include <QHash>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace ConsistencyCheck {
@@ -168,71 +170,106 @@ private:
 
 // ---- The goods ledger, read once -----------------------------------------------------
 
-// Texts compare as the database compares them: blind to the case of ASCII letters.
-QString folded(const QString &text)
+bool isLower(QChar c) { return c >= u'a' && c <= u'z'; }
+
+// Texts are told apart as the database tells them apart: blind to the case of ASCII
+// letters. The key holds them in capitals, which leaves the usual bill numbers, types and
+// warehouse names as they are (no copy).
+QString caseKey(const QString &text)
 {
+    if (std::none_of(text.cbegin(), text.cend(), isLower))
+        return text;
     QString out = text;
     for (QChar &c : out)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
+        if (isLower(c))
+            c = QChar(char16_t(c.unicode() - (u'a' - u'A')));
     return out;
 }
 
-using TextKey = std::pair<QString, QString>;     // folded
-using StockKey = std::pair<QString, qint64>;     // folded warehouse, goods ID
-
-bool textKeyLess(const TextKey &a, const TextKey &b)
+// The order of texts as the database sorts them: ASCII letters as small letters.
+int compareNoCase(const QString &a, const QString &b)
 {
-    const int c = a.first.compare(b.first);
-    return c != 0 ? c < 0 : a.second.compare(b.second) < 0;
+    const auto small = [](QChar c) { return c >= u'A' && c <= u'Z' ? char16_t(c.unicode() + (u'a' - u'A')) : c.unicode(); };
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t x = small(a.at(i));
+        const char16_t y = small(b.at(i));
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-// Expected against actual per bill number and type: how many rows and what they add up
-// to, as the bills say and as a log holds them. A key either side lacks counts as none.
+using TextKey = std::pair<QString, QString>;     // caseKey of each
+
+// Expected against held rows per bill number and type: how many rows and what they add
+// up to, as the bills say and as a log holds them. A key either side lacks counts as none.
+// The rows of one bill come one after another, so they are summed before they are looked
+// up.
 class Reconcile
 {
 public:
     void expect(const QString &num, const QString &type, qint64 rows, double sum) { add(num, type, rows, sum, true); }
-    void actual(const QString &num, const QString &type, qint64 rows, double sum) { add(num, type, rows, sum, false); }
+    void held(const QString &num, const QString &type, qint64 rows, double sum) { add(num, type, rows, sum, false); }
 
     // Adds each key whose row counts differ or whose sums differ by more than `tolerance`,
     // in the order of number and type, as (number, type, rows expected, rows held, sum
     // expected, sum held).
-    void report(RuleBuilder *r, double tolerance) const
+    void report(RuleBuilder *r, double tolerance)
     {
-        QList<TextKey> keys;
-        for (auto it = m_keys.cbegin(); it != m_keys.cend(); ++it) {
-            const Side &v = it.value();
-            if (v.expectedRows != v.actualRows || std::fabs(v.expectedSum - v.actualSum) > tolerance)
-                keys.append(it.key());
-        }
-        std::sort(keys.begin(), keys.end(), textKeyLess);
-        for (const TextKey &k : keys) {
-            const Side &v = m_keys[k];
-            r->add({v.num, v.type, v.expectedRows, v.actualRows, v.expectedSum, v.actualSum});
-        }
+        flush();
+        QList<const Side *> breaking;
+        for (const Side &v : std::as_const(m_keys))
+            if (v.expectedRows != v.heldRows || std::fabs(v.expectedSum - v.heldSum) > tolerance)
+                breaking.append(&v);
+        std::sort(breaking.begin(), breaking.end(), [](const Side *a, const Side *b) {
+            const int c = compareNoCase(a->num, b->num);
+            return c != 0 ? c < 0 : compareNoCase(a->type, b->type) < 0;
+        });
+        for (const Side *v : breaking)
+            r->add({v->num, v->type, v->expectedRows, v->heldRows, v->expectedSum, v->heldSum});
     }
 
 private:
     struct Side
     {
         QString num, type;     // as first met
-        qint64 expectedRows = 0, actualRows = 0;
-        double expectedSum = 0, actualSum = 0;
+        qint64 expectedRows = 0, heldRows = 0;
+        double expectedSum = 0, heldSum = 0;
     };
 
     void add(const QString &num, const QString &type, qint64 rows, double sum, bool expected)
     {
-        Side &v = m_keys[{folded(num), folded(type)}];
-        if (v.num.isNull()) {
-            v.num = num.isNull() ? QStringLiteral("") : num;
-            v.type = type;
+        if (m_rows == 0 || expected != m_expected || num != m_num || type != m_type) {
+            flush();
+            m_num = num;
+            m_type = type;
+            m_expected = expected;
         }
-        (expected ? v.expectedRows : v.actualRows) += rows;
-        (expected ? v.expectedSum : v.actualSum) += sum;
+        m_rows += rows;
+        m_sum += sum;
+    }
+
+    void flush()
+    {
+        if (m_rows == 0 && m_sum == 0)
+            return;
+        Side &v = m_keys[{caseKey(m_num), caseKey(m_type)}];
+        if (v.num.isNull()) {
+            v.num = m_num.isNull() ? QStringLiteral("") : m_num;
+            v.type = m_type;
+        }
+        (m_expected ? v.expectedRows : v.heldRows) += m_rows;
+        (m_expected ? v.expectedSum : v.heldSum) += m_sum;
+        m_rows = 0;
+        m_sum = 0;
     }
 
     QHash<TextKey, Side> m_keys;
+    QString m_num, m_type;     // the rows being summed
+    bool m_expected = false;
+    qint64 m_rows = 0;
+    double m_sum = 0;
 };
 
 // Everything the rules need from the goods ledger, read in one pass in the order it was
@@ -249,30 +286,45 @@ struct LedgerPass
         double running = 0;    // the last row's running stock
         bool inLedger = false;
     };
+    using StockKey = std::pair<int, qint64>;   // warehouse (wareId), goods ID
 
+    QHash<QString, int> wares;                 // by caseKey
     QHash<StockKey, Stock> stock;
     Reconcile bills;
     qint64 runningCount = 0;
     QList<QVariantList> runningRows;
 
+    int wareId(const QString &ware)
+    {
+        const QString key = caseKey(ware);
+        const auto it = wares.constFind(key);
+        return it != wares.cend() ? *it : *wares.insert(key, int(wares.size()));
+    }
+
     explicit LedgerPass(int limit)
     {
         const QString import = QStringLiteral("商品导入");
         const QString correction = QStringLiteral("修改库存");
+        QString lastWare;
+        int ware = -1;
         QSqlQuery q = Sql::exec(QStringLiteral("SELECT ID, theNum, theType, WName, SID, ICount, OCount, WCount"
                                                " FROM SList ORDER BY ID"));
         while (q.next()) {
             const QString num = q.value(1).toString();
             const QString type = q.value(2).toString();
-            const QString ware = q.value(3).toString();
+            const QString wareName = q.value(3).toString();
             const qint64 sid = q.value(4).toLongLong();
             const double in = q.value(5).toDouble();
             const double out = q.value(6).toDouble();
             const double running = q.value(7).toDouble();
 
-            Stock &s = stock[{folded(ware), sid}];
+            if (ware < 0 || wareName != lastWare) {
+                lastWare = wareName;
+                ware = wareId(wareName);
+            }
+            Stock &s = stock[{ware, sid}];
             if (!s.inLedger)
-                s.ware = ware;
+                s.ware = wareName;
             // Each movement is posted to the stock first and the row keeps the stock that
             // results, so a row follows from the one before it for the same warehouse and
             // goods item (the first from none). A deletion's reversal is a movement like
@@ -281,7 +333,7 @@ struct LedgerPass
             if (std::fabs(running - expected) > kTolerance) {
                 ++runningCount;
                 if (runningRows.size() < limit)
-                    runningRows.append({q.value(0), ware, sid, type, num, in, out, running, Sql::money(expected)});
+                    runningRows.append({q.value(0), wareName, sid, type, num, in, out, running, Sql::money(expected)});
             }
             s.running = running;
             s.ledger += in - out;
@@ -290,7 +342,7 @@ struct LedgerPass
             // Rows without a bill number are the opening stock of an import and
             // corrections by hand; every other row must be one the bills explain.
             if (!(num.isEmpty() && (type == import || type == correction)))
-                bills.actual(num, type, 1, in + out);
+                bills.held(num, type, 1, in + out);
         }
     }
 };
@@ -305,23 +357,21 @@ CheckRule stockRule(const QString &caption, int limit, LedgerPass &pass)
     QSqlQuery q = Sql::exec(QStringLiteral("SELECT WName, SID, theCount FROM UKC"));
     while (q.next()) {
         const QString ware = q.value(0).toString();
-        LedgerPass::Stock &s = pass.stock[{folded(ware), q.value(1).toLongLong()}];
+        LedgerPass::Stock &s = pass.stock[{pass.wareId(ware), q.value(1).toLongLong()}];
         if (!s.inLedger && s.ware.isNull())
             s.ware = ware;
         s.held += q.value(2).toDouble();
     }
-    QList<StockKey> keys;
+    QList<std::pair<const LedgerPass::Stock *, qint64>> breaking;
     for (auto it = pass.stock.cbegin(); it != pass.stock.cend(); ++it)
         if (std::fabs(it->held - it->ledger) > kTolerance)
-            keys.append(it.key());
-    std::sort(keys.begin(), keys.end(), [](const StockKey &a, const StockKey &b) {
-        const int c = a.first.compare(b.first);
+            breaking.append({&it.value(), it.key().second});
+    std::sort(breaking.begin(), breaking.end(), [](const auto &a, const auto &b) {
+        const int c = compareNoCase(a.first->ware, b.first->ware);
         return c != 0 ? c < 0 : a.second < b.second;
     });
-    for (const StockKey &k : keys) {
-        const LedgerPass::Stock &s = pass.stock[k];
-        r.add({s.ware, k.second, s.held, s.ledger});
-    }
+    for (const auto &[s, sid] : breaking)
+        r.add({s->ware, sid, s->held, s->ledger});
     return r.take();
 }
 
@@ -427,7 +477,7 @@ CheckRule flowRule(const QString &caption, int limit)
     QSqlQuery q = Sql::exec(QStringLiteral("SELECT theNum, theType, theIn - theOut FROM UList"));
     while (q.next()) {
         const QString type = q.value(1).toString();
-        rec.actual(q.value(0).toString(), key.value(type, type), 1, q.value(2).toDouble());
+        rec.held(q.value(0).toString(), key.value(type, type), 1, q.value(2).toDouble());
     }
     rec.report(&r, kTolerance);
     return r.take();
@@ -571,17 +621,65 @@ CheckRule orphanSettlementsRule(const QString &caption, int limit)
     return r.take();
 }
 
-CheckRule fileRule(const QString &caption, int limit)
+// The engine's own check of the database file. It reads every page and needs no
+// snapshot of the books, so it runs beside the rules, in a thread of its own on a
+// connection of its own, and its rule waits for it.
+class FileCheck
 {
-    RuleBuilder r(caption, {QStringLiteral("检查"), QStringLiteral("结果")}, limit);
-    QList<std::pair<QString, QString>> faults;
-    const bool checked = Dialect::checkFile(&faults);
-    for (const auto &[check, finding] : faults)
-        r.add({check, finding});
-    CheckRule out = r.take();
-    out.skipped = !checked;
-    return out;
-}
+public:
+    FileCheck()
+        : m_supported(Dialect::fileCheckSupported())
+    {
+        if (m_supported)
+            m_thread = std::thread([this] { work(); });
+    }
+    ~FileCheck()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    FileCheck(const FileCheck &) = delete;
+    FileCheck &operator=(const FileCheck &) = delete;
+
+    CheckRule rule(const QString &caption, int limit)
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (!m_error.isEmpty())
+            throw DbError(m_error);
+        RuleBuilder r(caption, {QStringLiteral("检查"), QStringLiteral("结果")}, limit);
+        for (const auto &[check, finding] : m_faults)
+            r.add({check, finding});
+        CheckRule out = r.take();
+        out.skipped = !m_supported;
+        return out;
+    }
+
+private:
+    void work()
+    {
+        const QString name = QStringLiteral("hl-file-check-%1").arg(quintptr(this));
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection), name);
+            if (!db.open()) {
+                m_error = QStringLiteral("数据库打开失败：%1").arg(db.lastError().text());
+            } else {
+                try {
+                    Dialect::checkFile(db, &m_faults);
+                } catch (const DbError &e) {
+                    m_error = e.text();
+                }
+                db.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+
+    const bool m_supported;
+    std::thread m_thread;
+    QList<std::pair<QString, QString>> m_faults;
+    QString m_error;
+};
 
 // A read transaction: one snapshot of the books for every rule, holding no write lock,
 // so that saves go on while the check runs. Inside a caller's transaction it adds none.
@@ -617,6 +715,7 @@ private:
 
 QList<CheckRule> run(int rowLimit, const Progress &progress)
 {
+    FileCheck fileCheck;
     ReadTransaction transaction;
     // The goods ledger is read once, by the first rule that needs it.
     std::optional<LedgerPass> ledger;
@@ -638,7 +737,7 @@ QList<CheckRule> run(int rowLimit, const Progress &progress)
         {QStringLiteral("单号在每种单据中不重复"), [&](const QString &c) { return uniqueRule(c, rowLimit); }},
         {QStringLiteral("每条明细都有单据头"), [&](const QString &c) { return orphanLinesRule(c, rowLimit); }},
         {QStringLiteral("每条结算记录都有单据头"), [&](const QString &c) { return orphanSettlementsRule(c, rowLimit); }},
-        {QStringLiteral("数据库文件完好"), [&](const QString &c) { return fileRule(c, rowLimit); }},
+        {QStringLiteral("数据库文件完好"), [&](const QString &c) { return fileCheck.rule(c, rowLimit); }},
     };
     QList<CheckRule> out;
     for (const auto &[caption, rule] : rules) {

@@ -1,4 +1,5 @@
 #include "storage/dialect.h"
+#include "storage/db_error.h"
 #include "storage/sql.h"
 
 #include <QSqlDatabase>
@@ -44,22 +45,28 @@ QString readSnapshot()
     return isServer() ? QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY") : QString();
 }
 
-bool checkFile(QList<std::pair<QString, QString>> *faults)
+bool fileCheckSupported() { return !isServer(); }
+
+void checkFile(const QSqlDatabase &db, QList<std::pair<QString, QString>> *faults)
 {
-    if (isServer())
-        return false;
+    const auto run = [&db](const QString &statement) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(statement))
+            throw DbError(QStringLiteral("数据库操作失败：%1\n%2").arg(q.lastError().text(), statement));
+        return q;
+    };
     // quick_check, not integrity_check: the full check also compares each index with its
     // table, which takes ten times as long on a shop of some years, for a fault that the
     // structure check and the books' own rules already reveal.
-    QSqlQuery q = Sql::exec(QStringLiteral("PRAGMA quick_check"));
+    QSqlQuery q = run(QStringLiteral("PRAGMA quick_check"));
     while (q.next())
         if (q.value(0).toString() != QLatin1String("ok"))
             faults->append({QStringLiteral("quick_check"), q.value(0).toString()});
-    QSqlQuery f = Sql::exec(QStringLiteral("PRAGMA foreign_key_check"));
+    QSqlQuery f = run(QStringLiteral("PRAGMA foreign_key_check"));
     while (f.next())
         faults->append({QStringLiteral("foreign_key_check"),
                         QStringLiteral("%1 %2 → %3").arg(f.value(0).toString(), f.value(1).toString(), f.value(2).toString())});
-    return true;
 }
 
 QString limit1() { return QStringLiteral(" LIMIT 1"); }

@@ -45,10 +45,14 @@ QString writeLock();
 // transaction already is.
 QString readSnapshot();
 
-// The engine's own check of the database file (the structure of every page, record and
-// free list, and the foreign keys): each fault found, as (check, finding). False when the
-// program keeps no file to check (the server looks after its own storage).
-bool checkFile(QList<std::pair<QString, QString>> *faults);
+// True when the engine can check the database file itself (checkFile): the program keeps
+// a file, not a database on a server, which looks after its own storage.
+bool fileCheckSupported();
+
+// The engine's own check of the database file on the connection `db` (the structure of
+// every page, record and free list, and the foreign keys): each fault found, as (check,
+// finding). Throws DbError when the check cannot run.
+void checkFile(const QSqlDatabase &db, QList<std::pair<QString, QString>> *faults);
 
 QString limit1();                // " LIMIT 1"
 // Appended to a read whose values the transaction writes back: on the server it locks
