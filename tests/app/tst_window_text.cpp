@@ -3,9 +3,13 @@
 // characters, characters outside the basic plane (𠀀, emoji) at and across a box's length,
 // control characters and blanks at both ends. The window saves without an error, and the
 // database holds what the box kept: the text as typed, cut to the box's length, never
-// inside a character.
+// inside a character. A text in a lookup box (the unit boxes of a bill, a line's code)
+// finds nothing and goes on to the quick-add dialog, whose box keeps it the same way; a new
+// password is checked by signing in with what its boxes kept.
+#include "app/tfrm_cpass.h"
 #include "app/tfrm_dept.h"
 #include "app/tfrm_user.h"
+#include "app/user_service.h"
 #include "bills/bill_fixture.h"
 #include "bills/entry/purchase_receipt_service.h"
 #include "bills/entry/return_bill_service.h"
@@ -30,6 +34,7 @@
 #include "masterdata/tfrm_stype.h"
 #include "masterdata/tfrm_units_in.h"
 #include "masterdata/tfrm_ware.h"
+#include "storage/password_hash.h"
 #include "storage/transaction_guard.h"
 #include "support/test_db.h"
 #include "ui/app_exit.h"
@@ -38,6 +43,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QPushButton>
+#include <QTimer>
 #include <memory>
 
 using namespace BillFixture;
@@ -93,6 +99,55 @@ void enterCell(BillGrid *grid, int line, int column, const QString &text, Hand h
         paste(editor, text);
     }
     keyInGrid(grid, Qt::Key_Return);
+}
+
+// Runs `trigger`, and `act` on the modal dialog it opens; false when none opened.
+bool onModal(const std::function<void()> &trigger, const std::function<void(QWidget *)> &act)
+{
+    auto state = std::make_shared<int>(0);   // 0 waiting, 1 done, 2 no longer wanted
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [state, act, poll] {
+        if (*state != 0)
+            return;
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w) {
+            QTimer::singleShot(0, *poll);
+            return;
+        }
+        *state = 1;
+        act(w);
+        // A dialog the action left open would wait for ever: close it, the test fails after.
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->isVisible())
+            d->reject();
+    };
+    QTimer::singleShot(0, *poll);
+    trigger();
+    const bool done = *state == 1;
+    *state = 2;
+    return done;
+}
+
+// The quick-add dialogs a lookup that finds nothing opens, saved with what they were given
+// and, where it is empty, what they need besides.
+void saveNewUnit(QWidget *w)
+{
+    auto *d = qobject_cast<TfrmNewUnits *>(w);
+    if (!d)
+        return;
+    if (d->nameEdit()->text().isEmpty())
+        d->nameEdit()->setText(QStringLiteral("新单位"));
+    d->saveButton()->click();
+}
+
+void saveNewGoods(QWidget *w)
+{
+    auto *d = qobject_cast<TfrmNewShop *>(w);
+    if (!d)
+        return;
+    if (d->nameEdit()->text().isEmpty())
+        d->nameEdit()->setText(QStringLiteral("新商品"));
+    d->unitEdit()->setText(QStringLiteral("个"));
+    d->saveButton()->click();
 }
 
 // What a box of `max` UTF-16 units keeps of `text` (max 0: no limit). Typed, each character
@@ -161,6 +216,7 @@ struct Field
     std::function<void(QDialog *, const QString &, Hand)> enter;
     std::function<void(QDialog *)> save;
     std::function<QString()> read;
+    int onward = 0;   // the length of the quick-add box the text is handed on to; 0: none
 };
 
 template<class W> auto box(QLineEdit *(W::*get)() const)
@@ -206,6 +262,50 @@ class TstWindowText : public QObject
     qint64 m_goods = 0;
     QList<Field> m_fields;
 
+    // Enter in a grid's code cell runs the goods lookup; a text that finds no goods goes on
+    // to the goods quick-add as the new item's code, and the item fills the line.
+    template<class W> void codeLookup(const QString &caption, std::function<std::unique_ptr<QDialog>()> open,
+                                      BillGrid *W::*grid, const QString &lines)
+    {
+        m_fields.append({caption, 0, open,
+                         [grid](QDialog *d, const QString &t, Hand h) {
+                             BillGrid *g = static_cast<W *>(d)->*grid;
+                             onModal([&] { enterCell(g, 1, 1, t, h); }, saveNewGoods);
+                         },
+                         clickMember<W>(&W::BitBtn1),
+                         [lines] {
+                             return stored(QStringLiteral("select s.theNum from SShop s join %1 l on l.SID=s.ID order by l.ID desc")
+                                               .arg(lines) + Sql::limit1());
+                         },
+                         16});
+    }
+
+    // The unit boxes run the unit lookup with Enter; a text that finds no unit goes on to
+    // the unit quick-add, and the bill is saved with the new unit.
+    template<class W> void unitLookup(const QString &caption, QLineEdit *W::*edit, int max,
+                                      int onward, const QString &column, const QString &table,
+                                      const std::function<void(W *)> &fill)
+    {
+        m_fields.append({caption, max,
+                         [fill] {
+                             auto d = shown(std::make_unique<W>());
+                             fill(static_cast<W *>(d.get()));
+                             static_cast<W *>(d.get())->CheckBox1->setChecked(false);
+                             return d;
+                         },
+                         [edit](QDialog *d, const QString &t, Hand h) {
+                             QLineEdit *e = static_cast<W *>(d)->*edit;
+                             enterBox(e, t, h);
+                             onModal([e] { QTest::keyClick(e, Qt::Key_Return); }, saveNewUnit);
+                         },
+                         clickMember<W>(&W::BitBtn1),
+                         [column, table] {
+                             return stored(QStringLiteral("select u.%1 from SUnits u join %2 b on b.UID=u.ID order by b.ID desc")
+                                               .arg(column, table) + Sql::limit1());
+                         },
+                         onward});
+    }
+
     // The four trading bills: unit, goods on line 1, then the box under test.
     template<class W> void trading(const QString &caption, const QString &tag, const QString &table)
     {
@@ -223,6 +323,21 @@ class TstWindowText : public QObject
         m_fields.append({caption + "/备注", 100, open, member<W>(&W::Edit5), save, [table] { return latest(table, "Remark"); }});
         m_fields.append({caption + "/行备注", 0, open, remarkCell<W>(&W::StringGrid1), save,
                          [table] { return latest(table + "_List", "Remark"); }});
+
+        const auto goods = [](W *w) { enterInCell(w->StringGrid1, 1, 1, QStringLiteral("G1")); };
+        struct U { const char *name; QLineEdit *W::*edit; int max, onward; const char *column; };
+        for (const U &u : {U{"单位查找", &W::Edit1, 50, 50, "theName"}, U{"联系人查找", &W::Edit7, 0, 20, "thePro"},
+                           U{"联系电话查找", &W::Edit8, 0, 30, "thePho"}, U{"地址查找", &W::Edit9, 0, 60, "theAdd"}})
+            unitLookup<W>(caption + "/" + QString::fromUtf8(u.name), u.edit, u.max, u.onward,
+                          QString::fromLatin1(u.column), table, goods);
+        const auto unitOnly = [this, tag] {
+            auto d = shown(std::make_unique<W>());
+            auto *b = static_cast<W *>(d.get());
+            b->acceptUnit(tag, {m_unit, QStringLiteral("甲"), QString(), QString(), QString()});
+            b->CheckBox1->setChecked(false);
+            return d;
+        };
+        codeLookup<W>(caption + "/商品编码查找", unitOnly, &W::StringGrid1, table + "_List");
     }
 
     template<class W> void stock(const QString &caption, const QString &table)
@@ -240,6 +355,15 @@ class TstWindowText : public QObject
         m_fields.append({caption + "/备注", 100, open, member<W>(&W::Edit1), save, [table] { return latest(table, "Remark"); }});
         m_fields.append({caption + "/行备注", 0, open, remarkCell<W>(&W::StringGrid1), save,
                          [table] { return latest(table + "_List", "Remark"); }});
+        const auto empty = [] {
+            auto d = shown(std::make_unique<W>());
+            auto *b = static_cast<W *>(d.get());
+            if (b->wareInBox)
+                b->wareInBox->setCurrentText(kWare2);
+            b->CheckBox1->setChecked(false);
+            return d;
+        };
+        codeLookup<W>(caption + "/商品编码查找", empty, &W::StringGrid1, table + "_List");
     }
 
     void bills()
@@ -268,6 +392,19 @@ class TstWindowText : public QObject
                          [] { return latest("UCZ_O_List", "Remark"); }});
         m_fields.append({"拆装单/入库行备注", 0, assembly, remarkCell<TfrmCZ_In>(&TfrmCZ_In::StringGrid2), czSave,
                          [] { return latest("UCZ_I_List", "Remark"); }});
+
+        const auto czHalf = [](bool out) {
+            return [out] {
+                auto d = shown(std::make_unique<TfrmCZ_In>());
+                auto *w = static_cast<TfrmCZ_In *>(d.get());
+                w->DBLookupComboBox2->setCurrentText(kWare2);
+                enterInCell(out ? w->StringGrid2 : w->StringGrid1, 1, 1, QStringLiteral("G1"));
+                w->CheckBox1->setChecked(false);
+                return d;
+            };
+        };
+        codeLookup<TfrmCZ_In>("拆装单/出库商品编码查找", czHalf(true), &TfrmCZ_In::StringGrid1, "UCZ_O_List");
+        codeLookup<TfrmCZ_In>("拆装单/入库商品编码查找", czHalf(false), &TfrmCZ_In::StringGrid2, "UCZ_I_List");
 
         money<TfrmFK_In>("付款单", "fk", "UFK");
         money<TfrmSK_In>("收款单", "sk", "USK");
@@ -422,6 +559,28 @@ class TstWindowText : public QObject
                              deptSave, [column] { return stored("select " + column + " from SDept"); }});
         }
 
+        // The new password is typed twice; what the boxes kept is what signs in afterwards.
+        const auto typed = std::make_shared<QString>();
+        m_fields.append({"修改密码/新密码", 12,
+                         [] {
+                             const SaveResult r = UserService().save(QStringLiteral("改密用户"), QString());
+                             myUserID = r.id;
+                             auto d = shown(std::make_unique<TfrmCPass>());
+                             static_cast<TfrmCPass *>(d.get())->oldEdit()->setText(QStringLiteral("750913"));
+                             return d;
+                         },
+                         [typed](QDialog *d, const QString &t, Hand h) {
+                             auto *w = static_cast<TfrmCPass *>(d);
+                             enterBox(w->newEdit(), t, h);
+                             enterBox(w->confirmEdit(), t, h);
+                             *typed = w->newEdit()->text();
+                         },
+                         click<TfrmCPass>(&TfrmCPass::okButton),
+                         [typed] {
+                             const QString hash = stored(QStringLiteral("select thePass from SUser where ID=?"), {myUserID});
+                             return PasswordHash::verify(hash, *typed) ? *typed : QStringLiteral("(does not sign in)");
+                         }});
+
         const qint64 goods = m_goods;
         m_fields.append({"商品拼音码修改/拼音码", 50,
                          [goods] {
@@ -475,6 +634,11 @@ private slots:
             const Field &f = m_fields.at(i);
             for (const T &t : texts)
                 QTest::addRow("%s %s", qPrintable(f.name), t.name) << i << t.text << t.pasted;
+            // A lookup takes "%" and "_" as themselves: alone, they find no unit and no goods.
+            if (f.onward > 0) {
+                QTest::addRow("%s percent alone", qPrintable(f.name)) << i << QStringLiteral("%") << false;
+                QTest::addRow("%s underscore alone", qPrintable(f.name)) << i << QStringLiteral("_") << false;
+            }
             // An emoji across the box's length: typed, it does not fit and the letter after
             // it does; pasted, the text ends before it.
             if (f.max > 1) {
@@ -503,7 +667,8 @@ private slots:
             QVERIFY2(r.icon != QMessageBox::Critical, qPrintable(r.text));
         const QString s = f.read();
         QVERIFY(wellFormed(s));
-        QCOMPARE(s, kept(text, f.max, hand));
+        const QString inBox = kept(text, f.max, hand);
+        QCOMPARE(s, f.onward > 0 ? kept(inBox, f.onward, Hand::Paste) : inBox);
     }
 };
 
