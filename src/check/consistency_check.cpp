@@ -2,6 +2,7 @@
 #include "posting/num_to_char.h"
 #include "storage/db_error.h"
 #include "storage/dialect.h"
+#include "storage/row_scan.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
 #include "storage/unit_openings.h"
@@ -12,6 +13,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
+#include <cstring>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -202,6 +204,49 @@ int compareNoCase(const QString &a, const QString &b)
 
 using TextKey = std::pair<QString, QString>;     // caseKey of each
 
+bool same(QByteArrayView a, const QByteArray &b)
+{
+    return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.constData(), size_t(a.size())) == 0);
+}
+
+// Sums the consecutive rows of a long read that have the same bill number and type (the
+// rows one save wrote), comparing the texts as they come, and hands on each run's count
+// and sum: most rows then cost no text and no lookup.
+class BillRun
+{
+public:
+    using Sink = std::function<void(const QString &num, const QString &type, qint64 rows, double sum)>;
+    explicit BillRun(Sink sink)
+        : m_sink(std::move(sink))
+    {
+    }
+
+    void add(QByteArrayView num, QByteArrayView type, double value)
+    {
+        if (m_rows == 0 || !same(num, m_num) || !same(type, m_type)) {
+            flush();
+            m_num = num.toByteArray();
+            m_type = type.toByteArray();
+        }
+        ++m_rows;
+        m_sum += value;
+    }
+
+    void flush()
+    {
+        if (m_rows > 0)
+            m_sink(QString::fromUtf8(m_num), QString::fromUtf8(m_type), m_rows, m_sum);
+        m_rows = 0;
+        m_sum = 0;
+    }
+
+private:
+    Sink m_sink;
+    QByteArray m_num, m_type;
+    qint64 m_rows = 0;
+    double m_sum = 0;
+};
+
 // Expected against held rows per bill number and type: how many rows and what they add
 // up to, as the bills say and as a log holds them. A key either side lacks counts as none.
 // The rows of one bill come one after another, so they are summed before they are looked
@@ -303,28 +348,30 @@ struct LedgerPass
 
     explicit LedgerPass(int limit)
     {
-        const QString import = QStringLiteral("商品导入");
-        const QString correction = QStringLiteral("修改库存");
-        QString lastWare;
+        const QByteArray import = QStringLiteral("商品导入").toUtf8();
+        const QByteArray correction = QStringLiteral("修改库存").toUtf8();
+        QByteArray lastWare;
         int ware = -1;
-        QSqlQuery q = Sql::exec(QStringLiteral("SELECT ID, theNum, theType, WName, SID, ICount, OCount, WCount"
-                                               " FROM SList ORDER BY ID"));
+        BillRun run([this](const QString &num, const QString &type, qint64 rows, double sum) {
+            bills.held(num, type, rows, sum);
+        });
+        RowScan q(QStringLiteral("SELECT ID, theNum, theType, WName, SID, ICount, OCount, WCount FROM SList ORDER BY ID"));
         while (q.next()) {
-            const QString num = q.value(1).toString();
-            const QString type = q.value(2).toString();
-            const QString wareName = q.value(3).toString();
-            const qint64 sid = q.value(4).toLongLong();
-            const double in = q.value(5).toDouble();
-            const double out = q.value(6).toDouble();
-            const double running = q.value(7).toDouble();
+            const QByteArrayView num = q.utf8(1);
+            const QByteArrayView type = q.utf8(2);
+            const QByteArrayView wareName = q.utf8(3);
+            const qint64 sid = q.integer(4);
+            const double in = q.real(5);
+            const double out = q.real(6);
+            const double running = q.real(7);
 
-            if (ware < 0 || wareName != lastWare) {
-                lastWare = wareName;
-                ware = wareId(wareName);
+            if (ware < 0 || !same(wareName, lastWare)) {
+                lastWare = wareName.toByteArray();
+                ware = wareId(QString::fromUtf8(wareName));
             }
             Stock &s = stock[{ware, sid}];
             if (!s.inLedger)
-                s.ware = wareName;
+                s.ware = QString::fromUtf8(wareName);
             // Each movement is posted to the stock first and the row keeps the stock that
             // results, so a row follows from the one before it for the same warehouse and
             // goods item (the first from none). A deletion's reversal is a movement like
@@ -333,7 +380,8 @@ struct LedgerPass
             if (std::fabs(running - expected) > kTolerance) {
                 ++runningCount;
                 if (runningRows.size() < limit)
-                    runningRows.append({q.value(0), wareName, sid, type, num, in, out, running, Sql::money(expected)});
+                    runningRows.append({q.integer(0), s.ware, sid, QString::fromUtf8(type), QString::fromUtf8(num), in, out,
+                                        running, Sql::money(expected)});
             }
             s.running = running;
             s.ledger += in - out;
@@ -341,9 +389,10 @@ struct LedgerPass
 
             // Rows without a bill number are the opening stock of an import and
             // corrections by hand; every other row must be one the bills explain.
-            if (!(num.isEmpty() && (type == import || type == correction)))
-                bills.held(num, type, 1, in + out);
+            if (!(num.isEmpty() && (same(type, import) || same(type, correction))))
+                run.add(num, type, in + out);
         }
+        run.flush();
     }
 };
 
@@ -354,13 +403,13 @@ CheckRule stockRule(const QString &caption, int limit, LedgerPass &pass)
     RuleBuilder r(caption,
                   {QStringLiteral("仓库"), QStringLiteral("商品ID"), QStringLiteral("库存数量"), QStringLiteral("台账结存")},
                   limit);
-    QSqlQuery q = Sql::exec(QStringLiteral("SELECT WName, SID, theCount FROM UKC"));
+    RowScan q(QStringLiteral("SELECT WName, SID, theCount FROM UKC"));
     while (q.next()) {
-        const QString ware = q.value(0).toString();
-        LedgerPass::Stock &s = pass.stock[{pass.wareId(ware), q.value(1).toLongLong()}];
+        const QString ware = q.text(0);
+        LedgerPass::Stock &s = pass.stock[{pass.wareId(ware), q.integer(1)}];
         if (!s.inLedger && s.ware.isNull())
             s.ware = ware;
-        s.held += q.value(2).toDouble();
+        s.held += q.real(2);
     }
     QList<std::pair<const LedgerPass::Stock *, qint64>> breaking;
     for (auto it = pass.stock.cbegin(); it != pass.stock.cend(); ++it)
@@ -397,18 +446,18 @@ CheckRule runningRule(const QString &caption, int limit, const LedgerPass &pass)
 void expectLedger(Reconcile *rec)
 {
     const auto side = [rec](const GoodsBill &b, const char *lines, const Move &m) {
-        QSqlQuery q = Sql::exec(QStringLiteral("SELECT h.theNum, l.n, l.q, CASE WHEN %1 THEN 1 ELSE 0 END FROM %2 h"
+        RowScan q(QStringLiteral("SELECT h.theNum, l.n, l.q, CASE WHEN %1 THEN 1 ELSE 0 END FROM %2 h"
                                                " JOIN (SELECT theNum, count(*) AS n, sum(theCount) AS q FROM %3"
                                                " GROUP BY theNum) l ON l.theNum = h.theNum WHERE %4")
                                     .arg(kDeleted, s(b.table), s(lines), posted(b.preStorable)));
         const QString type = s(m.type);
         const QString reversal = s(m.reversal);
         while (q.next()) {
-            const QString num = q.value(0).toString();
-            const qint64 n = q.value(1).toLongLong();
-            const double quantity = q.value(2).toDouble();
+            const QString num = q.text(0);
+            const qint64 n = q.integer(1);
+            const double quantity = q.real(2);
             rec->expect(num, type, n, quantity);
-            if (q.value(3).toInt() == 1)
+            if (q.integer(3) == 1)
                 rec->expect(num, reversal, n, quantity);
         }
     };
@@ -447,38 +496,40 @@ CheckRule flowRule(const QString &caption, int limit)
         const QString save = s(b.flowSave);
         key.insert(save, save);
         key.insert(s(b.flowSettle), save);
-        QSqlQuery q = Sql::exec(QStringLiteral("SELECT h.theNum, m.n, m.m, CASE WHEN %1 AND %2 THEN 1 ELSE 0 END FROM %3 h"
+        RowScan q(QStringLiteral("SELECT h.theNum, m.n, m.m, CASE WHEN %1 AND %2 THEN 1 ELSE 0 END FROM %3 h"
                                                " JOIN (SELECT theNum, count(*) AS n, sum(theMoney) AS m FROM %4"
                                                " GROUP BY theNum) m ON m.theNum = h.theNum")
                                     .arg(posted(b.preStorable), kDeleted, s(b.table), s(b.settlement)));
         const QString deletion = s(b.flowDelete);
         while (q.next()) {
-            const QString num = q.value(0).toString();
-            const qint64 n = q.value(1).toLongLong();
-            const double money = q.value(2).toDouble();
+            const QString num = q.text(0);
+            const qint64 n = q.integer(1);
+            const double money = q.real(2);
             rec.expect(num, save, n, b.sign * money);
-            if (q.value(3).toInt() == 1)
+            if (q.integer(3) == 1)
                 rec.expect(num, deletion, n, -b.sign * money);
         }
     }
     for (const MoneyBill &b : moneyBills()) {
-        QSqlQuery q = Sql::exec(QStringLiteral("SELECT h.theNum, h.%1, CASE WHEN %2 THEN 1 ELSE 0 END FROM %3 h")
+        RowScan q(QStringLiteral("SELECT h.theNum, h.%1, CASE WHEN %2 THEN 1 ELSE 0 END FROM %3 h")
                                     .arg(s(b.amount), kDeleted, s(b.table)));
         const QString save = s(b.flowSave);
         const QString deletion = s(b.flowDelete);
         while (q.next()) {
-            const QString num = q.value(0).toString();
-            const double amount = q.value(1).toDouble();
+            const QString num = q.text(0);
+            const double amount = q.real(1);
             rec.expect(num, save, 1, b.sign * amount);
-            if (q.value(2).toInt() == 1)
+            if (q.integer(2) == 1)
                 rec.expect(num, deletion, 1, -b.sign * amount);
         }
     }
-    QSqlQuery q = Sql::exec(QStringLiteral("SELECT theNum, theType, theIn - theOut FROM UList"));
-    while (q.next()) {
-        const QString type = q.value(1).toString();
-        rec.held(q.value(0).toString(), key.value(type, type), 1, q.value(2).toDouble());
-    }
+    BillRun run([&rec, &key](const QString &num, const QString &type, qint64 rows, double sum) {
+        rec.held(num, key.value(type, type), rows, sum);
+    });
+    RowScan q(QStringLiteral("SELECT theNum, theType, theIn - theOut FROM UList"));
+    while (q.next())
+        run.add(q.utf8(0), q.utf8(1), q.real(2));
+    run.flush();
     rec.report(&r, kTolerance);
     return r.take();
 }
@@ -555,11 +606,11 @@ CheckRule wordsRule(const QString &caption, int limit)
     for (const W &w : {W{"UJH", "theHJ", false}, W{"UCG_O", "theHJ", false}, W{"UXS", "theHJ", false},
                        W{"UXS_O", "theHJ", false}, W{"UDB", "theSum", false}, W{"UBS", "theSum", false},
                        W{"UBY", "theSum", false}, W{"UFK", "theFK", true}, W{"USK", "theSK", true}}) {
-        QSqlQuery q = Sql::exec(QStringLiteral("SELECT theNum, %1, theDX FROM %2 ORDER BY theNum").arg(s(w.total), s(w.table)));
+        RowScan q(QStringLiteral("SELECT theNum, %1, theDX FROM %2 ORDER BY theNum").arg(s(w.total), s(w.table)));
         while (q.next()) {
-            const double total = q.value(1).toDouble();
+            const double total = q.real(1);
             const QString words = NumToChar(w.absolute ? std::fabs(total) : total);
-            if (q.value(2).toString() != words)
+            if (q.text(2) != words)
                 r.add({q.value(0), total, q.value(2), words});
         }
     }
