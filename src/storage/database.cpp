@@ -91,21 +91,18 @@ QString Database::missingTableReason(const QStringList &tables)
 
 QString Database::foreignReason(const QSqlDatabase &db, QSqlError *error)
 {
-    const QStringList tables = Dialect::tableNames(db, error);
+    const QHash<QString, QStringList> columns = Dialect::tableColumns(db, error);
     if (error->isValid())
         return QStringLiteral("?");
-    const QString missing = missingTableReason(tables);
+    const QString missing = missingTableReason(columns.keys());
     if (!missing.isEmpty())
         return missing;
     for (const Schema::TableDef &t : Schema::tables()) {
         if (t.since > 1)
             continue;
-        const QStringList columns = Dialect::columnNames(db, t.name, error);
-        if (error->isValid())
-            return QStringLiteral("?");
-        const QSet<QString> cols(columns.cbegin(), columns.cend());
+        const QStringList present = columns.value(t.name.toLower());
         for (const QString &col : t.columns)
-            if (!cols.contains(col.toLower()))
+            if (!present.contains(col.toLower()))
                 return QStringLiteral("这不是禾岚进销存软件的数据库（表 %1 缺少列 %2）。").arg(t.name, col);
     }
     return {};

@@ -133,6 +133,25 @@ QStringList columnNames(const QSqlDatabase &db, const QString &table, QSqlError 
     return out;
 }
 
+QHash<QString, QStringList> tableColumns(const QSqlDatabase &db, QSqlError *error)
+{
+    QSqlQuery q(db);
+    const bool ok = isServer(db)
+        ? q.exec(QStringLiteral("SELECT c.relname, a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                "WHERE c.relnamespace = current_schema()::regnamespace AND c.relkind = 'r' "
+                                "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY c.relname, a.attnum"))
+        : q.exec(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                "WHERE m.type = 'table' ORDER BY m.name, p.cid"));
+    QHash<QString, QStringList> out;
+    if (!ok) {
+        *error = q.lastError();
+        return out;
+    }
+    while (q.next())
+        out[q.value(0).toString().toLower()].append(q.value(1).toString().toLower());
+    return out;
+}
+
 QString spelledName(const QString &name, const QString &statement)
 {
     if (name.isEmpty() || name != name.toLower())

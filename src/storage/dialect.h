@@ -4,6 +4,7 @@
 // (PostgreSQL). Windows and services never ask which engine is in use; the few statement
 // pieces and error meanings that differ are decided here, from the driver of the open
 // connection.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -70,6 +71,9 @@ QStringList tableNames(const QSqlDatabase &db, QSqlError *error);
 QStringList indexNames(const QSqlDatabase &db, QSqlError *error);
 // The columns of one table, lower case.
 QStringList columnNames(const QSqlDatabase &db, const QString &table, QSqlError *error);
+// The columns of every table, in their order, keyed by table; all lower case. One query,
+// so that opening a database does not ask the server once per table.
+QHash<QString, QStringList> tableColumns(const QSqlDatabase &db, QSqlError *error);
 
 // The spelling of a name the server returned folded to lower case, as the statement
 // writes it (an alias after AS first, else the first word of that name); the name itself

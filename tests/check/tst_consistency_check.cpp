@@ -89,30 +89,27 @@ private slots:
                               QStringLiteral("o.theYS <> u.theYS OR o.theYF <> u.theYF")) > 0);
     }
 
-    // A file made before the openings were kept: opening it derives each unit's opening
-    // from its balance and its bills, the very ones the register wrote, and the books
-    // check clean; a balance changed by hand afterwards is still found.
+    // A database made before the openings were kept: opening it derives each unit's
+    // opening from its balance and its bills, the very ones the register wrote, and the
+    // books check clean; a balance changed by hand afterwards is still found.
     void fileWithoutOpenings()
     {
         if (TestDb::onServer())
             QSKIP("a database file of an older version: the server's databases are made at this version");
         const QStringList recorded = TestDb::rows(QStringLiteral("SELECT UID, theYS, theYF FROM SUnitsQC ORDER BY UID"));
-        const QString live = Database::filePath();
-        const QString old = m_db->appPath() + QStringLiteral("old.edb");
-        QFile::remove(old);
-        Sql::exec(QStringLiteral("VACUUM INTO ?"), {old});
-        QVERIFY(Database::open(old, false).ok);
         Sql::exec(QStringLiteral("DROP TABLE SUnitsQC"));
-        Sql::exec(QStringLiteral("PRAGMA user_version=1"));
-        QVERIFY(Database::open(old, false).ok);
-        QCOMPARE(Sql::scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::Version);
+        if (!TestDb::onServer())
+            Sql::exec(QStringLiteral("PRAGMA user_version=1"));
+        m_db->reopen();
+        if (!TestDb::onServer())
+            QCOMPARE(Sql::scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::Version);
         QCOMPARE(TestDb::rows(QStringLiteral("SELECT UID, theYS, theYF FROM SUnitsQC ORDER BY UID")), recorded);
         QVERIFY(ConsistencyCheck::allHold(ConsistencyCheck::run()));
+        TransactionGuard guard;   // rolled back: the tests below start from sound books
         Sql::exec(QStringLiteral("UPDATE SUnits SET theYS = theYS + 3 WHERE ID = ?"), {m_shop.units.last()});
         const CheckRule balance = ConsistencyCheck::run().at(Balance);
         QCOMPARE(balance.count, 1);
         QCOMPARE(balance.rows.first().first().toLongLong(), m_shop.units.last());
-        QVERIFY(Database::open(live, false).ok);
     }
 
     void fault_data()

@@ -1,9 +1,9 @@
 // A bill is saved whole or not at all, whatever moment the program dies at. A helper
 // process saves, settles and deletes random bills through the services; it is killed
-// (SIGKILL) at random moments, and after every kill the file is opened again: every rule
-// of the consistency check holds and every action the helper reported as committed is
-// there. The power cut: the files (database and its write-ahead journal) are copied while
-// the helper is frozen in the middle of its work, and the copy opens consistent.
+// (SIGKILL) at random moments, and after every kill the database is opened again: every
+// rule of the consistency check holds and every action the helper reported as committed
+// is there. The power cut: the files (database and its write-ahead journal) are copied
+// while the helper is frozen in the middle of its work, and the copy opens consistent.
 #include "check/consistency_check.h"
 #include "random_bills.h"
 #include "storage/database.h"
@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -79,15 +80,20 @@ class TstCrash : public QObject
     Q_OBJECT
 
     TestDb *m_db = nullptr;
-    QString m_file;
+    QString m_file;     // the database file; empty on the server
+    QString m_target;   // what the helper opens: the file or the server database
     QRandomGenerator m_rnd{kSeed};
+    int m_startup = 0;  // ms from starting the helper to its first committed action
 
     QString helper() const { return QCoreApplication::applicationDirPath() + QStringLiteral("/random_bills"); }
 
-    // Opens `file`, runs the check and the report's actions against it, closes it again.
-    void verify(const QString &file, const QStringList &actions, const QString &what)
+    // Opens `target` (a file, or the server database's connection string), runs the check
+    // and the report's actions against it, closes it again.
+    void verify(const QString &target, const QStringList &actions, const QString &what)
     {
-        QVERIFY2(Database::open(file, false).ok, qPrintable(what));
+        const Database::Result r = m_file.isEmpty() ? Database::openServer(ServerSettings::fromConninfo(target))
+                                                    : Database::open(target, false);
+        QVERIFY2(r.ok, qPrintable(what + QLatin1Char('\n') + r.message));
         const QList<CheckRule> rules = ConsistencyCheck::run();
         const QString gone = missing(actions);
         Database::close();
@@ -98,7 +104,7 @@ class TstCrash : public QObject
     void startHelper(QProcess *p, int run, const QString &report)
     {
         p->setProgram(helper());
-        p->setArguments({m_file, QString::number(kSeed + run), report});
+        p->setArguments({m_target, QString::number(kSeed + run), report});
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
         p->start();
         QVERIFY(p->waitForStarted());
@@ -111,9 +117,23 @@ private slots:
     {
         QVERIFY(QFile::exists(helper()));
         m_db = new TestDb;
-        m_file = m_db->dbFile();
+        if (TestDb::onServer())
+            m_target = m_db->settings().conninfo();
+        else
+            m_target = m_file = m_db->dbFile();
         RandomBills::prepare(kSeed);
         Database::close();
+        // Opening a server database takes longer than opening the file: the kills are
+        // spread over the helper's start and its first quarter second of work alike.
+        QProcess p;
+        QElapsedTimer started;
+        started.start();
+        startHelper(&p, -1, m_db->appPath() + QStringLiteral("report_start.txt"));
+        while (reported(m_db->appPath() + QStringLiteral("report_start.txt")).isEmpty() && started.elapsed() < 20000)
+            QThread::msleep(5);
+        m_startup = int(started.elapsed());
+        signal(&p, SIGKILL);
+        QVERIFY(p.waitForFinished());
     }
 
     void cleanupTestCase() { delete m_db; }
@@ -125,12 +145,12 @@ private slots:
         for (int run = 0; run < kills; ++run) {
             QProcess p;
             startHelper(&p, run, report);
-            // From before the file is opened to well into the work.
-            QThread::msleep(10 + m_rnd.bounded(250));
+            // From before the database is opened to well into the work.
+            QThread::msleep(10 + m_rnd.bounded(m_startup + 250));
             signal(&p, SIGKILL);
             QVERIFY(p.waitForFinished());
             QCOMPARE(p.exitStatus(), QProcess::CrashExit);
-            verify(m_file, reported(report), QStringLiteral("after kill %1").arg(run + 1));
+            verify(m_target, reported(report), QStringLiteral("after kill %1").arg(run + 1));
         }
         // The kills met the helper at work: actions were committed between them (on a
         // loaded machine the helper's start takes much of each run, so not many per run).
@@ -144,6 +164,8 @@ private slots:
     // any two of its instructions, the journal with the database.
     void powerCut()
     {
+        if (TestDb::onServer())
+            QSKIP("copies the database file and its journal: the server keeps no file of ours");
         const QString report = m_db->appPath() + QStringLiteral("report_cut.txt");
         QProcess p;
         startHelper(&p, 1000, report);

@@ -223,7 +223,10 @@ void TestPeriodReports::saveBBStoresByName()
     QCOMPARE(cols.at(1 + DailyTotals::valueColumns().indexOf("XS3")), QStringLiteral("12.3457"));
     QCOMPARE(cols.at(1 + DailyTotals::valueColumns().indexOf("CG5")), QStringLiteral("3"));
     QCOMPARE(cols.at(1 + DailyTotals::valueColumns().indexOf("BY3")), QStringLiteral("0"));
-    QCOMPARE(TestDb::rows("select typeof(CG5), typeof(XS3) from UBB"), QStringList{"integer|real"});
+    // The file keeps a value of any kind in any column: counts and sums are stored as
+    // numbers, not texts. (A server column holds only values of its own type.)
+    if (!TestDb::onServer())
+        QCOMPARE(TestDb::rows("select typeof(CG5), typeof(XS3) from UBB"), QStringList{"integer|real"});
 }
 
 void TestPeriodReports::windowRunsAndChecksDates()

@@ -89,7 +89,7 @@ void TestDatabase::everyTableAndColumn()
     QFETCH(QString, columns);
     TestDb db;
     QSqlError error;
-    QCOMPARE(Dialect::columnNames(QSqlDatabase::database(), table, &error).join(','), columns.toLower());
+    QCOMPARE(Dialect::tableColumns(QSqlDatabase::database(), &error).value(table.toLower()).join(','), columns.toLower());
 }
 
 void TestDatabase::initialRows()

@@ -131,6 +131,13 @@ TestDb::~TestDb()
         adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_database));
 }
 
+void TestDb::reopen()
+{
+    const Database::Result r = m_database.isEmpty() ? Database::open(dbFile(), false) : Database::openServer(settings());
+    if (!r.ok)
+        qFatal("test database: %s", qPrintable(r.message));
+}
+
 QString TestDb::appPath() const { return myAppPath; }
 QString TestDb::dbFile() const { return myAppPath + Database::relativeFile(); }
 ServerSettings TestDb::settings() const

@@ -19,6 +19,8 @@ public:
     QString appPath() const;    // with trailing separator
     QString dbFile() const;     // the database file (none on the server)
     ServerSettings settings() const;   // the server database (empty on the file)
+    // Closes the database and opens it again, as the program does when it starts.
+    void reopen();
 
     // The tests run on the server given by HL_TEST_PG.
     static bool onServer();
