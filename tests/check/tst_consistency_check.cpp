@@ -94,8 +94,6 @@ private slots:
     // books check clean; a balance changed by hand afterwards is still found.
     void fileWithoutOpenings()
     {
-        if (TestDb::onServer())
-            QSKIP("a database file of an older version: the server's databases are made at this version");
         const QStringList recorded = TestDb::rows(QStringLiteral("SELECT UID, theYS, theYF FROM SUnitsQC ORDER BY UID"));
         Sql::exec(QStringLiteral("DROP TABLE SUnitsQC"));
         if (!TestDb::onServer())
