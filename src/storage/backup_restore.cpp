@@ -1,5 +1,6 @@
 #include "storage/backup_restore.h"
 #include "storage/database.h"
+#include "storage/dialect.h"
 #include "storage/schema.h"
 #include "storage/server_dump.h"
 #include "storage/transaction_guard.h"
@@ -141,21 +142,34 @@ Result restoreOnServer(const QString &source)
     const QString reason = checkDump(source, &dumped);
     if (!reason.isEmpty())
         return failed(restoreFailed(), reason);
-    const QString restoring = ServerDump::restore(Database::openServerSettings(), source);
-    if (!restoring.isEmpty())
-        return failedOnServer(restoreFailed(), restoring);
-    // A dump made before a table was added to the program leaves that table with the
-    // replaced database's rows: it goes, and the next start makes it again from the
-    // restored books.
+    // Saves of every workstation wait while the tables are replaced.
     try {
-        TransactionGuard guard;
-        for (const Schema::TableDef &t : Schema::tables())
-            if (t.since > 1 && !dumped.contains(t.name.toLower()))
-                Sql::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t.name));
-        guard.commit();
+        Sql::exec(Dialect::holdWriteLock());
     } catch (const DbError &e) {
         return failedOnServer(restoreFailed(), e.text());
     }
+    QString restoring = ServerDump::restore(Database::openServerSettings(), source);
+    // A dump made before a table was added to the program leaves that table with the
+    // replaced database's rows: it goes, and the next start makes it again from the
+    // restored books.
+    if (restoring.isEmpty()) {
+        try {
+            TransactionGuard guard;
+            for (const Schema::TableDef &t : Schema::tables())
+                if (t.since > 1 && !dumped.contains(t.name.toLower()))
+                    Sql::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t.name));
+            guard.commit();
+        } catch (const DbError &e) {
+            restoring = e.text();
+        }
+    }
+    try {
+        Sql::exec(Dialect::releaseWriteLock());
+    } catch (const DbError &) {
+        Database::close();   // closing the connection releases the lock as well
+    }
+    if (!restoring.isEmpty())
+        return failedOnServer(restoreFailed(), restoring);
     Database::close();
     return {true, restoreDone(), {}};
 }

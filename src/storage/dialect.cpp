@@ -40,6 +40,16 @@ QString writeLock()
     return isServer() ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('hl.write'))") : QString();
 }
 
+QString holdWriteLock()
+{
+    return isServer() ? QStringLiteral("SELECT pg_advisory_lock(hashtext('hl.write'))") : QString();
+}
+
+QString releaseWriteLock()
+{
+    return isServer() ? QStringLiteral("SELECT pg_advisory_unlock(hashtext('hl.write'))") : QString();
+}
+
 QString readSnapshot()
 {
     return isServer() ? QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY") : QString();

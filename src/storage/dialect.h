@@ -40,6 +40,11 @@ QString beginWrite();
 // different order, no cost computed from a stock another save is changing). Reading is
 // never blocked.
 QString writeLock();
+// The same lock taken by the connection outside any transaction and held until released:
+// while a restore replaces the server database, the saves of every workstation wait for
+// it instead of meeting half-replaced tables. Empty on the file.
+QString holdWriteLock();
+QString releaseWriteLock();
 
 // Run right after BEGIN of a transaction that only reads, when not empty: on the server,
 // one snapshot of the data for every statement of the transaction, as the file's read

@@ -44,9 +44,10 @@ struct Outcome
 
 // Runs a client program to its end. `server` (may be null) gives the password through the
 // environment; the program fails instead of asking for one, and gives up on a server that
-// does not answer within 15 seconds. `extraEnvironment` holds NAME=value pairs.
+// does not answer within 15 seconds. `sessionOptions` ("-c name=value") go to the server
+// after any the user set in PGOPTIONS.
 Outcome run(const QString &name, const QStringList &arguments, const ServerSettings *server, bool keepOutput,
-            const QStringList &extraEnvironment = {})
+            const QString &sessionOptions = {})
 {
     Outcome out;
     const QString program = toolPath(name);
@@ -58,8 +59,10 @@ Outcome run(const QString &name, const QStringList &arguments, const ServerSetti
     if (server && !server->password.isEmpty())
         env.insert(QStringLiteral("PGPASSWORD"), server->password);
     env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QStringLiteral("15"));
-    for (const QString &pair : extraEnvironment)
-        env.insert(pair.section(QLatin1Char('='), 0, 0), pair.section(QLatin1Char('='), 1));
+    if (!sessionOptions.isEmpty()) {
+        const QString options = env.value(QStringLiteral("PGOPTIONS"));
+        env.insert(QStringLiteral("PGOPTIONS"), options.isEmpty() ? sessionOptions : options + QLatin1Char(' ') + sessionOptions);
+    }
     QProcess p;
     p.setProcessEnvironment(env);
     if (!keepOutput)
@@ -172,7 +175,7 @@ QString restore(const ServerSettings &server, const QString &file)
                {QStringLiteral("--clean"), QStringLiteral("--if-exists"), QStringLiteral("--single-transaction"),
                 QStringLiteral("--no-owner"), QStringLiteral("--no-password"),
                 QStringLiteral("--dbname=") + connection(server), QDir::toNativeSeparators(file)},
-               &server, false, {QStringLiteral("PGOPTIONS=-c lock_timeout=60000")})
+               &server, false, QStringLiteral("-c lock_timeout=60000"))
         .error;
 }
 

@@ -152,6 +152,7 @@ private slots:
     void missingServerTools();
     void serverBackupThenRestore();
     void serverRestoreOfAnOlderDump();
+    void serverRestoreFailsWhole();
 };
 
 void TestBackup::backupFileName_data()
@@ -439,6 +440,33 @@ void TestBackup::serverRestoreOfAnOlderDump()
     QVERIFY(Database::openServer(db.settings()).ok);
     QCOMPARE(TestDb::count("SUnitsQC"), 0);
     QVERIFY2(ConsistencyCheck::allHold(ConsistencyCheck::run()), qPrintable(ConsistencyCheck::report(ConsistencyCheck::run())));
+}
+
+// A whole dump of ours that the server will not take (it grants rights to a role that has
+// gone since) fails with pg_restore's words and changes nothing: the restore is one
+// transaction. The lock that held other workstations' saves back is released.
+void TestBackup::serverRestoreFailsWhole()
+{
+    TestDb db;
+    QTemporaryDir folder;
+    const QString target = BackupRestore::backupFile(folder.path(), myWorkDate);
+    const QString role = QString("hl_clerk_%1").arg(QCoreApplication::applicationPid());
+    const QString first = saveReceipt();
+    Sql::exec("CREATE ROLE " + role);
+    Sql::exec("GRANT SELECT ON UJH TO " + role);
+    backUp(target);
+    QCOMPARE(Msg::lastText(), QString("数据备份成功！"));
+    Sql::exec("REVOKE SELECT ON UJH FROM " + role);
+    Sql::exec("DROP ROLE " + role);
+    const QString second = saveReceipt();
+    restoreFrom(target);
+    QVERIFY2(Msg::lastText().startsWith("数据恢复失败！\n\npg_restore: error:") && Msg::lastText().contains(role),
+             qPrintable(Msg::lastText()));
+    QVERIFY(Database::isOpen());
+    QCOMPARE(TestDb::rows("select theNum from UJH order by theNum"), QStringList({first, second}));
+    QCOMPARE(TestDb::count("UKC"), 2);
+    QCOMPARE(Sql::scalar("select count(*) from pg_locks where locktype = 'advisory'").toInt(), 0);
+    QVERIFY(ConsistencyCheck::allHold(ConsistencyCheck::run()));
 }
 
 QTEST_MAIN(TestBackup)
