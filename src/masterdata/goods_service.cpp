@@ -2,6 +2,7 @@
 #include "masterdata/category_service.h"
 #include "masterdata/field_text.h"
 #include "masterdata/name_pinyin.h"
+#include "posting/bill_numbering.h"
 #include "posting/tfrm_dm.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
@@ -66,7 +67,7 @@ QString quotedAlias(const QString &caption)
 
 SaveResult GoodsService::save(int id, const GoodsInput &input)
 {
-    const GoodsInput in = cut(input);
+    GoodsInput in = cut(input);
     Numbers n;
     SaveResult r = check(in, &n);
     if (!r.ok)
@@ -83,6 +84,12 @@ SaveResult GoodsService::save(int id, const GoodsInput &input)
         guard.commit();
         return SaveResult::done({}, id);
     }
+    // The code shown when the window opened is not reserved: two workstations entering
+    // goods at once are shown the same one, and the second to save draws the next free
+    // one here, inside the write transaction.
+    if (!in.drawnCode.isEmpty() && in.code == in.drawnCode
+        && Sql::exists(QStringLiteral("select ID from SShop Where theNum=?"), {in.code}))
+        in.code = BillNumbering::FreeSPNum();
     if (Sql::exists(QStringLiteral("select ID from SShop Where (theName=?) AND (theStand=?) AND (theUnit=?) AND (theType=?) "
                                    "AND (theCD='') AND (thePH='') AND (theNum=?) AND (theDel='否')"),
                     {in.name, in.spec, in.unit, in.category, in.code}))
@@ -105,7 +112,7 @@ int GoodsService::insertItem(const GoodsInput &in, double purchase, double sales
     return q.lastInsertId().toInt();
 }
 
-QString GoodsService::newCode() { return TfrmDM::NewSPNum(); }
+QString GoodsService::newCode() { return BillNumbering::FreeSPNum(); }
 
 void GoodsService::setState(int id, const QString &state) { TfrmDM::myState(QStringLiteral("SShop"), state, id); }
 

@@ -18,6 +18,9 @@ struct GoodsInput
     QString remark;     // 100
     QString stockMin;   // 最低库存
     QString stockMax;   // 最高库存
+    // The code the window drew for a new item (GoodsService::newCode), empty when none.
+    // Saved unchanged while another item already carries it, it is drawn again.
+    QString drawnCode;
 };
 
 class GoodsService
@@ -27,7 +30,9 @@ public:
                          NumberMax = 10, RemarkMax = 100;
 
     // id 0: a new item, refused when a live item with the same code, name, spec, unit and
-    // category exists; the result carries the new key. Otherwise the item to update: the
+    // category exists; the result carries the new key. A drawn code that another item
+    // took since it was drawn (another workstation saved first) is replaced by a free one;
+    // a typed code is kept as typed. Otherwise the item to update: the
     // discount is reset to the category's, cost, state and creation date are kept.
     static SaveResult save(int id, const GoodsInput &input);
 
@@ -36,7 +41,7 @@ public:
     static int insertItem(const GoodsInput &in, double purchase, double sales, double stockMin, double stockMax,
                           int discount, const QString &supplier);
 
-    static QString newCode();                      // a fresh goods code for the working date
+    static QString newCode();                      // a goods code of the working date no item carries
     static void setState(int id, const QString &state);
     static bool hasStock(int id);                  // rows in UKC, whatever their quantity
     static void remove(int id);                    // soft delete

@@ -133,14 +133,17 @@ ImportResult ShopImport::run(const SheetTable &table, bool saveStock, const QStr
 
     TransactionGuard guard;
     // New codes continue the working date's sequence, counted once: each goods item
-    // created here is dated the working date and so takes the next number.
+    // created here is dated the working date and so takes the next number, passing over
+    // codes other goods carry (typed by hand), which would add the row to those goods.
     const QString dateCode = BillNumbering::workDateCode();
-    const qint64 firstSequence = BillNumbering::NewSPNum().mid(dateCode.size()).toLongLong();
+    qint64 nextSequence = BillNumbering::NewSPNum().mid(dateCode.size()).toLongLong();
     QHash<QString, int> discounts;   // by category, without case as the names compare
     for (int i = 0; i < rows.size(); ++i) {
         GoodsRow &g = rows[i];
-        if (g.in.code.isEmpty())
-            g.in.code = dateCode + BillNumbering::sequenceText(firstSequence + result.created);
+        if (g.in.code.isEmpty()) {
+            nextSequence = BillNumbering::freeSPSequence(nextSequence);
+            g.in.code = dateCode + BillNumbering::sequenceText(nextSequence);
+        }
         const QString key = g.in.category.toLower();
         if (!discounts.contains(key))
             discounts.insert(key, TfrmDM::myRetZK(g.in.category).toInt());
@@ -163,6 +166,7 @@ ImportResult ShopImport::run(const SheetTable &table, bool saveStock, const QStr
             const int id = GoodsService::insertItem(g.in, g.purchase, g.sales, myKCMin.toDouble(),
                                                     myKCMax.toDouble(), discounts.value(key), g.supplier);
             ++result.created;
+            ++nextSequence;
             if (saveStock) {
                 TfrmDM::KC_Up(ware, id, g.quantity);
                 TfrmDM::SaveSList(QStringLiteral("商品导入"), QStringLiteral(""), ware, id, g.quantity, 0, g.purchase);

@@ -109,7 +109,13 @@ GoodsInput TfrmGoodsEntry::input() const
                       m_spec->text(),      m_custom[0]->text(),       m_custom[1]->text(),
                       m_custom[2]->text(), m_unit->text(),            m_purchase->text(),
                       m_sales->text(),     m_remark->text(),          m_stockMin->text(),
-                      m_stockMax->text()};
+                      m_stockMax->text(),  m_drawnCode};
+}
+
+void TfrmGoodsEntry::drawCode()
+{
+    m_drawnCode = GoodsService::newCode();
+    m_code->setText(m_drawnCode);
 }
 
 bool TfrmGoodsEntry::saveInput(int id, SaveResult *r)

@@ -36,6 +36,9 @@ protected:
     explicit TfrmGoodsEntry(QWidget *parent);
 
     GoodsInput input() const;
+    // Puts a fresh goods code into the code field (remembered as drawn, see GoodsInput).
+    // Throws DbError.
+    void drawCode();
     // Shows a refused save and focuses the field at fault.
     void showRefusal(const SaveResult &r);
     // Saves the input as goods item `id` (0: a new one) into *r. A database error or a
@@ -57,4 +60,5 @@ private:
     QLabel *m_customLabel[3], *m_stockMinLabel, *m_stockMaxLabel;
     QComboBox *m_category;
     QPushButton *m_save, *m_close;
+    QString m_drawnCode;
 };

@@ -13,7 +13,7 @@ TfrmNewShop::TfrmNewShop(QWidget *parent) : TfrmGoodsEntry(parent)
 {
     setWindowTitle(QStringLiteral("商品录入"));
     try {
-        codeEdit()->setText(GoodsService::newCode());
+        drawCode();
     } catch (const DbError &e) {
         Msg::error(this, e.text());
     }

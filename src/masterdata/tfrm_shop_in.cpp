@@ -29,7 +29,7 @@ void TfrmShop_In::showEvent(QShowEvent *event)
         setCustomCaptions();
         if (Lab_ID == QLatin1String("0")) {
             try {
-                codeEdit()->setText(GoodsService::newCode());
+                drawCode();
             } catch (const DbError &e) {
                 Msg::error(this, e.text());
             }
@@ -86,7 +86,7 @@ void TfrmShop_In::mySave()
             specEdit()->clear();
         nameEdit()->setFocus();
         try {
-            codeEdit()->setText(GoodsService::newCode());
+            drawCode();
         } catch (const DbError &e) {
             Msg::error(this, e.text());
         }

@@ -54,3 +54,17 @@ QString BillNumbering::NewSPNum()
     const QString code = workDateCode();
     return code + sequenceText(rowsOnWorkDate(QStringLiteral("SShop")) + 1);
 }
+
+QString BillNumbering::FreeSPNum()
+{
+    const QString code = workDateCode();
+    return code + sequenceText(freeSPSequence(rowsOnWorkDate(QStringLiteral("SShop")) + 1));
+}
+
+qint64 BillNumbering::freeSPSequence(qint64 from)
+{
+    const QString code = workDateCode();
+    while (Sql::exists(QStringLiteral("SELECT ID FROM SShop WHERE theNum = ?"), {code + sequenceText(from)}))
+        ++from;
+    return from;
+}

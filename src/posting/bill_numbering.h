@@ -11,6 +11,12 @@ public:
     static QString NewDJNum(const QString &table, const QString &prefix, const QString &separator);
     // "yymmdd" + sequence of the goods created on the working date.
     static QString NewSPNum();
+    // NewSPNum's code, or when a goods item already carries it (a code typed by hand, or
+    // one saved by another workstation since it was drawn) the first free one after it.
+    static QString FreeSPNum();
+    // The first sequence from `from` on whose goods code of the working date no goods
+    // item carries, deleted ones included.
+    static qint64 freeSPSequence(qint64 from);
 
     // The sequence text for the n-th row: at least four digits ("0001", "10000").
     static QString sequenceText(qint64 n);

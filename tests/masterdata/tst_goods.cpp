@@ -98,6 +98,7 @@ private slots:
     void entryRefusals();
     void entryKeepsAddingWithFreshCodes();
     void entrySingleSaveShowsMessageAndCloses();
+    void twoWorkstationsShownTheSameCode();
     void duplicateTestIncludesCode();
     void layoutFollowsStockAlarms_data();
     void layoutFollowsStockAlarms();
@@ -223,6 +224,30 @@ void TestGoods::entrySingleSaveShowsMessageAndCloses()
     QCOMPARE(Msg::lastText(), QStringLiteral("恭喜！恭喜！ 商品信息 保存成功！"));
     QVERIFY(!w->isVisible());
     QCOMPARE(TestDb::count("SShop"), 1);
+}
+
+// Two workstations open the entry at once and are shown the same code: the second to
+// save gets the next free code (passing over one typed by hand), never the same one. A
+// typed code is kept even when another item carries it.
+void TestGoods::twoWorkstationsShownTheSameCode()
+{
+    TestDb db;
+    addGoods("2403050002", "手输编码");
+    auto a = shown<TfrmShop_In>();
+    auto b = shown<TfrmShop_In>();
+    QCOMPARE(a->codeEdit()->text(), QStringLiteral("2403050001"));
+    QCOMPARE(b->codeEdit()->text(), QStringLiteral("2403050001"));
+    fill(b.get(), "铅笔", "支");
+    b->saveButton()->click();
+    fill(a.get(), "橡皮", "块");
+    a->saveButton()->click();
+    QCOMPARE(a->codeEdit()->text(), QStringLiteral("2403050004"));
+    fill(a.get(), "尺子", "把");
+    a->codeEdit()->setText("2403050001");
+    a->saveButton()->click();
+    QVERIFY(Msg::history().isEmpty());
+    QCOMPARE(TestDb::rows("select theName,theNum from SShop where theDate='2024-03-05' order by ID"),
+             (QStringList{"铅笔|2403050001", "橡皮|2403050003", "尺子|2403050001"}));
 }
 
 void TestGoods::duplicateTestIncludesCode()

@@ -75,6 +75,7 @@ void TestSheetImport::goodsImport()
     QFETCH(bool, saveStock);
     TestDb db("2024-03-05");
     addGoods("2403050001", "早已有的", 1, "2024-03-05");   // today's first goods: generated codes go on from 0002
+    addGoods("2403050003", "手输编码", 1);                  // typed on another day: passed over, its stock untouched
     const int old = addGoods("OLD1", "旧笔", 3);
     const QString longName = "A" + QString(30, QChar(0x94C5));   // 1 + 30 × 2 bytes
     const QString path = file("goods" + suffix);
@@ -101,7 +102,7 @@ void TestSheetImport::goodsImport()
                           "from SShop where ID>? order by ID",
                           {old}),
              (QStringList{"2403050002|新文具|铅笔|HB|支|0.5|0.5|1|某供应商|p1|启用|2024-03-05",
-                          "2403050003|新文具|橡皮|HB|支|0.25|0.25|0|某供应商|p1|启用|2024-03-05",
+                          "2403050004|新文具|橡皮|HB|支|0.25|0.25|0|某供应商|p1|启用|2024-03-05",
                           "LONG||A" + QString(24, QChar(0x94C5)) + "|HB|支|0|0|0|某供应商|p1|启用|2024-03-05"}));
     QCOMPARE(TestDb::rows("select theState,theZK from SType where theName='新文具'"), QStringList{"启用|100"});
     QCOMPARE(TestDb::count("SType", "theName='别的分类'"), 0);   // existing goods change nothing
@@ -116,7 +117,7 @@ void TestSheetImport::goodsImport()
     }
     QCOMPARE(TestDb::rows("select SShop.theNum,UKC.WName,UKC.theCount,UKC.theCB from UKC join SShop on SShop.ID=UKC.SID "
                           "order by UKC.ID"),
-             (QStringList{"2403050002|" + ware + "|10|0.5", "2403050003|" + ware + "|4|0.25", "OLD1|" + ware + "|5|0",
+             (QStringList{"2403050002|" + ware + "|10|0.5", "2403050004|" + ware + "|4|0.25", "OLD1|" + ware + "|5|0",
                           "LONG|" + ware + "|0|0"}));
     QCOMPARE(TestDb::rows("select theType,theNum,ICount,OCount,SPrice from SList order by ID"),
              (QStringList{"商品导入||10|0|0.5", "商品导入||4|0|0.25", "商品导入||5|0|3", "商品导入||0|0|0"}));
