@@ -88,13 +88,11 @@ void lockCounter(const QString &name)
         Sql::exec(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(?))"), {QStringLiteral("hl.") + name});
 }
 
-QStringList tableNames(const QSqlDatabase &db, QSqlError *error)
+namespace {
+// The first column of an executed catalogue query, in small letters (the engines spell
+// names differently); on failure the error and an empty list.
+QStringList lowerFirstColumn(QSqlQuery &q, bool ok, QSqlError *error)
 {
-    QSqlQuery q(db);
-    const bool ok = isServer(db)
-        ? q.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
-                                "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'"))
-        : q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
     QStringList out;
     if (!ok) {
         *error = q.lastError();
@@ -104,6 +102,17 @@ QStringList tableNames(const QSqlDatabase &db, QSqlError *error)
         out.append(q.value(0).toString().toLower());
     return out;
 }
+} // namespace
+
+QStringList tableNames(const QSqlDatabase &db, QSqlError *error)
+{
+    QSqlQuery q(db);
+    const bool ok = isServer(db)
+        ? q.exec(QStringLiteral("SELECT table_name FROM information_schema.tables "
+                                "WHERE table_schema = current_schema() AND table_type = 'BASE TABLE'"))
+        : q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"));
+    return lowerFirstColumn(q, ok, error);
+}
 
 QStringList indexNames(const QSqlDatabase &db, QSqlError *error)
 {
@@ -111,14 +120,7 @@ QStringList indexNames(const QSqlDatabase &db, QSqlError *error)
     const bool ok = isServer(db)
         ? q.exec(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()"))
         : q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
-    QStringList out;
-    if (!ok) {
-        *error = q.lastError();
-        return out;
-    }
-    while (q.next())
-        out.append(q.value(0).toString().toLower());
-    return out;
+    return lowerFirstColumn(q, ok, error);
 }
 
 QStringList columnNames(const QSqlDatabase &db, const QString &table, QSqlError *error)
@@ -133,14 +135,7 @@ QStringList columnNames(const QSqlDatabase &db, const QString &table, QSqlError 
     } else {
         ok = q.exec(QStringLiteral("SELECT name FROM pragma_table_info('%1')").arg(table));
     }
-    QStringList out;
-    if (!ok) {
-        *error = q.lastError();
-        return out;
-    }
-    while (q.next())
-        out.append(q.value(0).toString().toLower());
-    return out;
+    return lowerFirstColumn(q, ok, error);
 }
 
 QHash<QString, QStringList> tableColumns(const QSqlDatabase &db, QSqlError *error)
