@@ -465,7 +465,7 @@ void TestBackup::serverRestoreFailsWhole()
     QVERIFY(Database::isOpen());
     QCOMPARE(TestDb::rows("select theNum from UJH order by theNum"), QStringList({first, second}));
     QCOMPARE(TestDb::count("UKC"), 2);
-    QCOMPARE(Sql::scalar("select count(*) from pg_locks where locktype = 'advisory'").toInt(), 0);
+    QCOMPARE(Sql::scalar("select count(*) from pg_locks where locktype = 'advisory' and database = (select oid from pg_database where datname = current_database())").toInt(), 0);
     QVERIFY(ConsistencyCheck::allHold(ConsistencyCheck::run()));
 }
 
