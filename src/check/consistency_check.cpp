@@ -52,6 +52,8 @@ struct GoodsBill
     const char *lines2;      // the assembly's incoming lines, with their own move
     Move move2;
     bool preStorable;
+    const char *countColumn = nullptr;   // the stock-take column (UPD) naming bills of this table
+    const char *countType = nullptr;     // SList.theType of such a bill's save
 };
 
 const QList<GoodsBill> &goodsBills()
@@ -62,8 +64,8 @@ const QList<GoodsBill> &goodsBills()
         {"UXS", "UXS_List", {{"销售出库", "销售出库删除"}}, nullptr, {}, true},
         {"UXS_O", "UXS_O_List", {{"销售退货", "销售退货删除"}}, nullptr, {}, false},
         {"UDB", "UDB_List", {{"调拨出库", "调拨出库删除"}, {"调拨入库", "调拨入库删除"}}, nullptr, {}, false},
-        {"UBS", "UBS_List", {{"商品报损", "商品报损删除"}}, nullptr, {}, false},
-        {"UBY", "UBY_List", {{"商品报溢", "商品报溢删除"}}, nullptr, {}, false},
+        {"UBS", "UBS_List", {{"商品报损", "商品报损删除"}}, nullptr, {}, false, "theBS", "盘点报损"},
+        {"UBY", "UBY_List", {{"商品报溢", "商品报溢删除"}}, nullptr, {}, false, "theBY", "盘点报溢"},
         {"UCZ", "UCZ_O_List", {{"拆装出库", "拆装出库删除"}}, "UCZ_I_List", {"拆装入库", "拆装入库删除"}, false},
     };
     return b;
@@ -446,17 +448,23 @@ CheckRule runningRule(const QString &caption, int limit, const LedgerPass &pass)
 void expectLedger(Reconcile *rec)
 {
     const auto side = [rec](const GoodsBill &b, const char *lines, const Move &m) {
-        RowScan q(QStringLiteral("SELECT h.theNum, l.n, l.q, CASE WHEN %1 THEN 1 ELSE 0 END FROM %2 h"
+        // A loss or surplus bill made by a stock-take posts under the stock-take's type.
+        const QString byCount = b.countColumn
+            ? QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM UPD p WHERE p.%1 = h.theNum) THEN 1 ELSE 0 END")
+                  .arg(s(b.countColumn))
+            : QStringLiteral("0");
+        RowScan q(QStringLiteral("SELECT h.theNum, l.n, l.q, CASE WHEN %1 THEN 1 ELSE 0 END, %5 FROM %2 h"
                                                " JOIN (SELECT theNum, count(*) AS n, sum(theCount) AS q FROM %3"
                                                " GROUP BY theNum) l ON l.theNum = h.theNum WHERE %4")
-                                    .arg(kDeleted, s(b.table), s(lines), posted(b.preStorable)));
+                                    .arg(kDeleted, s(b.table), s(lines), posted(b.preStorable), byCount));
         const QString type = s(m.type);
+        const QString countType = b.countType ? s(b.countType) : type;
         const QString reversal = s(m.reversal);
         while (q.next()) {
             const QString num = q.text(0);
             const qint64 n = q.integer(1);
             const double quantity = q.real(2);
-            rec->expect(num, type, n, quantity);
+            rec->expect(num, q.integer(4) == 1 ? countType : type, n, quantity);
             if (q.integer(3) == 1)
                 rec->expect(num, reversal, n, quantity);
         }
@@ -672,6 +680,71 @@ CheckRule orphanSettlementsRule(const QString &caption, int limit)
     return r.take();
 }
 
+// Each finished stock-take's differences are the lines of the surplus and loss bills it
+// names, and those bills exist.
+CheckRule stockTakeRule(const QString &caption, int limit)
+{
+    RuleBuilder r(caption,
+                  {QStringLiteral("盘点单号"), QStringLiteral("单号"), QStringLiteral("商品编码"), QStringLiteral("盘点差异"),
+                   QStringLiteral("单据数量")},
+                  limit);
+    const QString done = QStringLiteral("p.theState = '已完成'");
+    struct Side { const char *column; const char *table; int sign; };
+    const Side sides[] = {{"theBY", "UBY", 1}, {"theBS", "UBS", -1}};
+    for (const Side &side : sides)
+        r.addRows(QStringLiteral("SELECT p.theNum, p.%1, '', NULL, NULL FROM UPD p WHERE %2 AND coalesce(p.%1, '') <> ''"
+                                 " AND NOT EXISTS (SELECT 1 FROM %3 h WHERE h.theNum = p.%1) ORDER BY p.theNum")
+                      .arg(s(side.column), done, s(side.table)));
+    // Per count, side and goods: the difference counted and the quantity billed.
+    struct Key { QString count; int sign; qint64 goods; };
+    struct Value { QString bill; QString code; double expected = 0; double billed = 0; };
+    QList<Key> keys;
+    QHash<QString, Value> values;
+    const auto at = [&](const QString &count, int sign, qint64 goods) -> Value & {
+        const QString k = caseKey(count) + QLatin1Char('|') + QString::number(sign) + QLatin1Char('|') + QString::number(goods);
+        auto it = values.find(k);
+        if (it == values.end()) {
+            keys.append({count, sign, goods});
+            it = values.insert(k, {});
+        }
+        return *it;
+    };
+    {
+        RowScan q(QStringLiteral("SELECT p.theNum, p.theBY, p.theBS, l.SID, l.theCount - l.theBook, g.theNum FROM UPD p"
+                                 " JOIN UPD_List l ON l.theNum = p.theNum LEFT JOIN SShop g ON g.ID = l.SID"
+                                 " WHERE %1 AND l.theCount IS NOT NULL ORDER BY p.theNum, l.theBH")
+                      .arg(done));
+        while (q.next()) {
+            const double d = q.real(4);
+            if (std::fabs(d) < kTolerance)
+                continue;
+            Value &v = at(q.text(0), d > 0 ? 1 : -1, q.integer(3));
+            v.bill = q.text(d > 0 ? 1 : 2);
+            v.code = q.text(5);
+            v.expected += std::fabs(d);
+        }
+    }
+    for (const Side &side : sides) {
+        RowScan q(QStringLiteral("SELECT p.theNum, l.theNum, l.SID, sum(l.theCount), max(g.theNum) FROM UPD p"
+                                 " JOIN %1_List l ON l.theNum = p.%2 LEFT JOIN SShop g ON g.ID = l.SID"
+                                 " WHERE %3 GROUP BY p.theNum, l.theNum, l.SID ORDER BY p.theNum")
+                      .arg(s(side.table), s(side.column), done));
+        while (q.next()) {
+            Value &v = at(q.text(0), side.sign, q.integer(2));
+            v.bill = q.text(1);
+            v.code = q.text(4);
+            v.billed += q.real(3);
+        }
+    }
+    for (const Key &k : keys) {
+        const Value &v = values.value(caseKey(k.count) + QLatin1Char('|') + QString::number(k.sign) + QLatin1Char('|')
+                                      + QString::number(k.goods));
+        if (std::fabs(v.expected - v.billed) > kTolerance)
+            r.add({k.count, v.bill, v.code, k.sign * v.expected, k.sign * v.billed});
+    }
+    return r.take();
+}
+
 // The engine's own check of the database file. It reads every page and needs no
 // snapshot of the books, so it runs beside the rules, in a thread of its own on a
 // connection of its own, and its rule waits for it.
@@ -788,6 +861,7 @@ QList<CheckRule> run(int rowLimit, const Progress &progress)
         {QStringLiteral("单号在每种单据中不重复"), [&](const QString &c) { return uniqueRule(c, rowLimit); }},
         {QStringLiteral("每条明细都有单据头"), [&](const QString &c) { return orphanLinesRule(c, rowLimit); }},
         {QStringLiteral("每条结算记录都有单据头"), [&](const QString &c) { return orphanSettlementsRule(c, rowLimit); }},
+        {QStringLiteral("已完成的盘点单：报溢、报损单存在，明细 = 盘点差异"), [&](const QString &c) { return stockTakeRule(c, rowLimit); }},
         {QStringLiteral("数据库文件完好"), [&](const QString &c) { return fileCheck.rule(c, rowLimit); }},
     };
     QList<CheckRule> out;

@@ -12,7 +12,7 @@ namespace {
 const QStringList &billTables()
 {
     static const QStringList t = {"UJH", "UCG_O", "UXS", "UXS_O", "UDB",
-                                  "UBS", "UBY", "UCZ", "UFK", "USK"};
+                                  "UBS", "UBY", "UCZ", "UFK", "USK", "UPD"};
     return t;
 }
 

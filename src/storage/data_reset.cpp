@@ -7,6 +7,8 @@
 
 namespace DataReset {
 
+// The stock-takes go with the loss and surplus bills they post, and with the stock and
+// the goods they count.
 const QList<Group> &groups()
 {
     static const QList<Group> g = {
@@ -15,13 +17,13 @@ const QList<Group> &groups()
         {QStringLiteral("销售出库单"), {"UXS", "UXS_List", "UXS_SK"}},
         {QStringLiteral("销售退货单"), {"UXS_O", "UXS_O_FK", "UXS_O_List"}},
         {QStringLiteral("商品调拨单"), {"UDB", "UDB_List"}},
-        {QStringLiteral("商品报损单"), {"UBS", "UBS_List"}},
-        {QStringLiteral("商品报溢单"), {"UBY", "UBY_List"}},
+        {QStringLiteral("商品报损单"), {"UBS", "UBS_List", "UPD_List", "UPD"}},
+        {QStringLiteral("商品报溢单"), {"UBY", "UBY_List", "UPD_List", "UPD"}},
         {QStringLiteral("商品拆装单"), {"UCZ", "UCZ_I_List", "UCZ_O_List"}},
         {QStringLiteral("付款单"), {"UFK"}},
         {QStringLiteral("收款单"), {"USK"}},
-        {QStringLiteral("商品库存"), {"UKC", "UList", "SWare"}},
-        {QStringLiteral("商品信息"), {"SShop", "SType", "SList"}},
+        {QStringLiteral("商品库存"), {"UKC", "UList", "SWare", "UPD_List", "UPD"}},
+        {QStringLiteral("商品信息"), {"SShop", "SType", "SList", "UPD_List", "UPD"}},
         {QStringLiteral("往来单位信息"), {"SUnits", "SUnitsQC"}},
     };
     return g;

@@ -80,6 +80,11 @@ QList<TopMenuDef> build()
         s("317", "N61"),
         d("318", "N59", "商品拆装单 &N", "TfrmCZ_In"),
         l("319", "N60", "商品拆装管理 &O", "TfrmCZ_M"),
+        // Rows added after the first catalogue: they follow its rows, so that the codes of
+        // the rows before them never change.
+        s("320", "N78"),
+        d("321", "N79", "库存盘点单 &P", "TfrmStockTake"),
+        l("322", "N80", "库存盘点管理 &Q", "TfrmStockTakeManage"),
     }});
     m.append({QStringLiteral("S1"), QStringLiteral("往来单位【&W】"), {
         d("400", "N19", "往来单位录入 &A", "TfrmUnits_In"),

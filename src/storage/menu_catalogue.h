@@ -25,7 +25,7 @@ struct TopMenuDef
 namespace MenuCatalogue {
 
 const QList<TopMenuDef> &menus();          // 7 top menus, help last
-QList<MenuItemDef> codedItems();           // the 78 coded items in MNum order
+QList<MenuItemDef> codedItems();           // every coded item in MNum order
 const MenuItemDef *find(const QString &item);
 // Caption cut after its first blank, the blank kept ("本店信息 &D" -> "本店信息 "); whole when blank-less.
 QString menuName(const QString &caption);

@@ -6,7 +6,9 @@
 #include "storage/transaction_guard.h"
 #include "storage/unit_openings.h"
 
+#include <QSet>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 
 namespace Schema {
@@ -131,6 +133,14 @@ QList<Table> buildTables()
         }
         t.append({lines, c});
     }
+    // Stock-takes (库存盘点): the count of one warehouse and its lines. A line's theCount is
+    // NULL until the goods is counted; theBook is the stock when the goods came on the count,
+    // thePrice its cost price then. A finished count names the surplus and loss bills it made.
+    t.append({"UPD", {{"theNum", V(15)}, {"theDate", V(10)}, {"WName", T}, {"UName", T}, {"IName", T},
+                      {"Remark", T}, {"theState", T}, {"theStart", V(19)}, {"theEnd", V(19)}, {"FName", T},
+                      {"theScope", T}, {"theBY", V(15)}, {"theBS", V(15)}}, 3});
+    t.append({"UPD_List", {{"theNum", V(15)}, {"SID", INT}, {"theBook", NUM}, {"theCount", NUM},
+                           {"thePrice", MONEY}, {"theBH", INT}}, 3});
     struct S { const char *name; const char *person; const char *date; };
     for (const S &s : {S{"UJH_FK", "theFKR", "FKDate"}, S{"UXS_O_FK", "theFKR", "FKDate"},
                        S{"UCG_O_SK", "theSKR", "SKDate"}, S{"UXS_SK", "theSKR", "SKDate"}}) {
@@ -197,6 +207,8 @@ QList<IndexDef> indexes()
             idx(n + "_myDate", n, "myDate");
             if (n != "UDB" && n != "UBS" && n != "UBY" && n != "UCZ")
                 idx(n + "_UID", n, "UID");
+        } else if (n == QLatin1String("UPD_List")) {
+            continue;   // a count's lines: indexed below
         } else if (n.endsWith("_List") && !n.startsWith("UCZ")) {
             // A bill's lines by its number, with the goods and the figures the line lists
             // sum, so the sums of a year of lines are read from the index alone.
@@ -227,6 +239,10 @@ QList<IndexDef> indexes()
     idx("SLCK_UID", "SLCK", "UID");
     idx("SUser_theName", "SUser", "theName");
     idx("UBB_theDate", "UBB", "theDate");
+    idx("UPD_theNum", "UPD", "theNum", true);
+    idx("UPD_theState", "UPD", "theState, WName");
+    idx("UPD_List_theNum", "UPD_List", "theNum, SID", true);
+    idx("UPD_List_SID", "UPD_List", "SID");
     return out;
 }
 
@@ -283,16 +299,38 @@ QList<Table> missingTables()
     return out;
 }
 
+// Catalogue rows added to the menu since the file was made.
+QList<MenuItemDef> missingMenuRows()
+{
+    QSqlQuery q = Sql::exec(QStringLiteral("SELECT MNum FROM SMenu"));
+    QSet<QString> present;
+    while (q.next())
+        present.insert(q.value(0).toString());
+    QList<MenuItemDef> out;
+    for (const MenuItemDef &m : MenuCatalogue::codedItems())
+        if (!present.contains(m.mnum))
+            out.append(m);
+    return out;
+}
+
 } // namespace
 
 void upgrade()
 {
-    if (missingTables().isEmpty())
+    if (missingTables().isEmpty() && missingMenuRows().isEmpty())
         return;
     TransactionGuard guard;
     // Asked again inside the write transaction: a second workstation opening the same old
     // file waits for it and then finds the tables the first one added.
     const QList<Table> missing = missingTables();
+    // New menu rows join the catalogue, and the administrator holds them at once: the
+    // other users get them from the rights window like any other row.
+    for (const MenuItemDef &m : missingMenuRows()) {
+        Sql::exec(QStringLiteral("INSERT INTO SMenu (MNum, MName) VALUES (?, ?)"),
+                  {m.mnum, MenuCatalogue::menuName(m.caption)});
+        Sql::exec(QStringLiteral("INSERT INTO SLevel (UID, MNum) SELECT ID, ? FROM SUser WHERE theName = ?"),
+                  {m.mnum, QStringLiteral("系统管理员")});
+    }
     for (const Table &t : missing) {
         const QString table = QStringLiteral("CREATE TABLE %1 (").arg(t.name);
         const QString index = QStringLiteral(" ON %1 (").arg(t.name);

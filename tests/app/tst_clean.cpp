@@ -60,9 +60,10 @@ void TestClean::eachGroupEmptiesExactlyItsTables_data()
     QTest::addColumn<QStringList>("tables");
     const QList<QStringList> expected = {
         {"UJH", "UJH_FK", "UJH_List"}, {"UCG_O", "UCG_O_List", "UCG_O_SK"}, {"UXS", "UXS_List", "UXS_SK"},
-        {"UXS_O", "UXS_O_FK", "UXS_O_List"}, {"UDB", "UDB_List"}, {"UBS", "UBS_List"}, {"UBY", "UBY_List"},
-        {"UCZ", "UCZ_I_List", "UCZ_O_List"}, {"UFK"}, {"USK"}, {"SWare", "UKC", "UList"},
-        {"SList", "SShop", "SType"}, {"SUnits", "SUnitsQC"}};
+        {"UXS_O", "UXS_O_FK", "UXS_O_List"}, {"UDB", "UDB_List"}, {"UBS", "UBS_List", "UPD", "UPD_List"},
+        {"UBY", "UBY_List", "UPD", "UPD_List"}, {"UCZ", "UCZ_I_List", "UCZ_O_List"}, {"UFK"}, {"USK"},
+        {"SWare", "UKC", "UList", "UPD", "UPD_List"}, {"SList", "SShop", "SType", "UPD", "UPD_List"},
+        {"SUnits", "SUnitsQC"}};
     for (int i = 0; i < expected.size(); ++i)
         QTest::newRow(qPrintable(DataReset::groups().at(i).caption)) << i << expected.at(i);
 }

@@ -79,7 +79,7 @@ private slots:
         QVERIFY(TestDb::count(QStringLiteral("UXS_SK")) > 0);
         QVERIFY(TestDb::count(QStringLiteral("UCG_O_SK")) > 0);
         const QList<CheckRule> rules = ConsistencyCheck::run();
-        QCOMPARE(rules.size(), 13);
+        QCOMPARE(rules.size(), 14);
         QVERIFY2(ConsistencyCheck::allHold(rules), qPrintable(describe(rules)));
         QVERIFY(ConsistencyCheck::report(rules).startsWith(QStringLiteral("✓ 库存数量")));
         // The units were registered with openings, kept beside them: without them the

@@ -12,4 +12,6 @@ struct StockBill
     QString billDate;    // "yyyy-MM-dd"
     EntryLines lines;    // the grid lines with goods; the outgoing goods of an assembly
     EntryLines linesIn;  // the incoming goods of an assembly
+    QString ledgerType;  // the goods-ledger type of a loss or surplus bill's lines when another
+                         // posting makes the bill (a stock-take); empty: the bill's own
 };

@@ -92,6 +92,8 @@ QString StockBillService::save(Kind kind, const StockBill &bill, EntryCheck *ref
                           .arg(k.table, k.transfer() ? QStringLiteral("DName,") : QString(),
                                k.transfer() ? QStringLiteral("?,") : QString()),
                       values);
+        // A transfer posts two moves per line, each with its own type.
+        const bool own = bill.ledgerType.isEmpty() || k.transfer();
         int bh = 0;
         for (const EntryLine &l : bill.lines) {
             if (l.goodsId == 0)
@@ -104,11 +106,11 @@ QString StockBillService::save(Kind kind, const StockBill &bill, EntryCheck *ref
                           {num, l.goodsId, price, count, EntryTotals::number(l.amount), l.remark, ++bh});
             if (!k.outType.isEmpty()) {
                 TfrmDM::KC_Do(bill.ware, l.goodsId, count);
-                TfrmDM::SaveSList(k.outType, num, bill.ware, l.goodsId, 0, count, price);
+                TfrmDM::SaveSList(own ? k.outType : bill.ledgerType, num, bill.ware, l.goodsId, 0, count, price);
             }
             if (!k.inType.isEmpty()) {
                 TfrmDM::KC_Up(wareIn, l.goodsId, count);
-                TfrmDM::SaveSList(k.inType, num, wareIn, l.goodsId, count, 0, price);
+                TfrmDM::SaveSList(own ? k.inType : bill.ledgerType, num, wareIn, l.goodsId, count, 0, price);
             }
         }
         guard.commit();
