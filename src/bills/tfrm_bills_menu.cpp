@@ -15,6 +15,8 @@
 #include "bills/entry/tfrm_xs_o_in.h"
 #include "bills/manage/tfrm_bill_m.h"
 #include "bills/manage/tfrm_bill_mx.h"
+#include "bills/stocktake/tfrm_stock_take.h"
+#include "bills/stocktake/tfrm_stock_take_manage.h"
 #include "ui/window_registry.h"
 
 void registerBillWindows()
@@ -53,4 +55,7 @@ void registerBillWindows()
     WindowRegistry::add(QStringLiteral("N50"), [](QWidget *p) { return new TfrmDB_MX(p); });
     WindowRegistry::add(QStringLiteral("N49"), [](QWidget *p) { return new TfrmBS_MX(p); });
     WindowRegistry::add(QStringLiteral("N64"), [](QWidget *p) { return new TfrmBY_MX(p); });
+    // Stock-takes.
+    WindowRegistry::add(QStringLiteral("N79"), [](QWidget *p) { return new TfrmStockTake(p); });
+    WindowRegistry::add(QStringLiteral("N80"), [](QWidget *p) { return new TfrmStockTakeManage(p); });
 }

@@ -128,7 +128,7 @@ void TestGridExport::everyWindowHasItsColumns_data()
         {"TfrmList", "I"},    {"TfrmSList", "J"},    {"TfrmUnits_YF", "G"}, {"TfrmUnits_YS", "G"},
         {"TfrmBB_D", "AF"},   {"TfrmBB_M", "AF"},    {"TfrmBB_Y", "AF"},    {"TfrmJH_FKQ", "O"},
         {"TfrmCG_O_SKQ", "O"}, {"TfrmXS_SKQ", "O"},  {"TfrmXS_O_FKQ", "O"}, {"TfrmBB_CG", "D"},
-        {"TfrmBB_CT", "D"},   {"TfrmBB_XS", "D"},    {"TfrmBB_XT", "D"}};
+        {"TfrmBB_CT", "D"},   {"TfrmBB_XS", "D"},    {"TfrmBB_XT", "D"},    {"TfrmStockTakeManage", "S"}};
     for (const auto &r : rows)
         QTest::newRow(r.first) << QString(r.first) << QString(r.second);
     QCOMPARE(ExportParams::windows().size(), rows.size());
