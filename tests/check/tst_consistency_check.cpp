@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Rule { Stock, Running, Ledger, Flow, Balance, Totals, Settled, Words, Lines, Unique, OrphanLines, OrphanSettlements, File };
+enum Rule { Stock, Running, Ledger, Flow, Balance, Totals, Settled, Words, Lines, Unique, OrphanLines, OrphanSettlements, StockTakes, File };
 
 QList<int> broken(const QList<CheckRule> &rules)
 {
@@ -175,6 +175,11 @@ private slots:
         QTest::newRow("orphan settlement row")
             << QStringList{"insert into UJH_FK(theNum,theMoney,AName,theFKR,FKDate,Remark) values('CG240305-9999',5,'现金','掌柜','2024-03-05','')"}
             << QList<int>{OrphanSettlements} << QStringLiteral("CG240305-9999");
+        QTest::newRow("finished count naming no bill")
+            << QStringList{"insert into UPD(theNum,theDate,WName,UName,IName,Remark,theState,theStart,theEnd,FName,theScope,"
+                           "theBY,theBS) values('PD240305-9999','2024-03-05','商品仓库','','','','已完成','','','','',"
+                           "'BY240305-9999','')"}
+            << QList<int>{StockTakes} << QStringLiteral("BY240305-9999");
     }
 
     // The fault is made inside a transaction that is rolled back afterwards; the check
