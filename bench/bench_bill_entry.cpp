@@ -132,25 +132,7 @@ StockBill stockBill(Other kind)
     return s;
 }
 
-// The writes a save leaves, or their limit: statements with their values.
-struct Write { QString statement; QVariantList values; };
-
-// Records the statements a save writes, with the values it binds, as they run (reads and
-// the transaction's own statements left out). Engine-neutral: it watches the program's one
-// statement runner, not the database.
-class WriteRecorder
-{
-public:
-    explicit WriteRecorder(std::vector<Write> *out)
-    {
-        Sql::setObserver([out](const QString &statement, const QVariantList &values) {
-            const QString verb = statement.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
-            if (verb == QLatin1String("insert") || verb == QLatin1String("update") || verb == QLatin1String("delete"))
-                out->push_back({statement, values});
-        });
-    }
-    ~WriteRecorder() { Sql::setObserver({}); }
-};
+using BenchData::Write;
 
 // `bare`: the limit, the recorded writes of the save played in one transaction.
 void runOther(benchmark::State &state, const std::string &name, Other kind, bool bare)
@@ -183,7 +165,7 @@ void runOther(benchmark::State &state, const std::string &name, Other kind, bool
             if (bare) {
                 writes.clear();
                 TransactionGuard undone;    // joined by the save's own; never committed
-                WriteRecorder recorder(&writes);
+                BenchData::WriteRecorder recorder(&writes);
                 recordFailure = save();
             }
         },
@@ -192,10 +174,7 @@ void runOther(benchmark::State &state, const std::string &name, Other kind, bool
                 return save();
             if (!recordFailure.isEmpty())
                 return recordFailure;
-            TransactionGuard guard;
-            for (const Write &w : writes)
-                Sql::exec(w.statement, w.values);
-            guard.commit();
+            BenchData::playInOneTransaction(writes);
             return QString();
         });
     if (bare)

@@ -4,6 +4,7 @@
 #include "storage/find_dept.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
+#include "storage/transaction_guard.h"
 
 #include <benchmark/benchmark.h>
 
@@ -191,6 +192,28 @@ void printRow(const QString &operation, const Mean &ms, const QString &limit, co
     if (goalMs > 0)
         line += QStringLiteral("\n    goal %1 ms: %2").arg(goalMs).arg(ms.wall <= goalMs ? QStringLiteral("met") : QStringLiteral("not met"));
     std::printf("%s\n", qPrintable(line));
+}
+
+WriteRecorder::WriteRecorder(std::vector<Write> *out)
+{
+    Sql::setObserver([out](const QString &statement, const QVariantList &values) {
+        const QString verb = statement.trimmed().section(QLatin1Char(' '), 0, 0).toLower();
+        if (verb == QLatin1String("insert") || verb == QLatin1String("update") || verb == QLatin1String("delete"))
+            out->push_back({statement, values});
+    });
+}
+
+WriteRecorder::~WriteRecorder()
+{
+    Sql::setObserver({});
+}
+
+void playInOneTransaction(const std::vector<Write> &writes)
+{
+    TransactionGuard guard;
+    for (const Write &w : writes)
+        Sql::exec(w.statement, w.values);
+    guard.commit();
 }
 
 } // namespace BenchData

@@ -2,8 +2,10 @@
 // What the benchmarks share: the generated shop they run on (make_shop), a timed loop, and
 // the line each program prints per operation with its ratio to the limit it is compared with.
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
+#include <vector>
 
 namespace benchmark {
 class State;
@@ -53,5 +55,27 @@ Mean timeSteps(benchmark::State &state, int lines, const std::function<void()> &
 // (measured in the same run; empty name: none) and its goal in ms (0: none), with the
 // ratios of wall and CPU time.
 void printRow(const QString &operation, const Mean &ms, const QString &limit, const Mean &limitMs, double goalMs);
+
+// A write a save leaves: the statement with its values.
+struct Write
+{
+    QString statement;
+    QVariantList values;
+};
+
+// Records the statements an action writes, with the values it binds, as they run (reads
+// and the transaction's own statements left out). Engine-neutral: it watches the
+// program's one statement runner, not the database.
+class WriteRecorder
+{
+public:
+    explicit WriteRecorder(std::vector<Write> *out);
+    ~WriteRecorder();
+    WriteRecorder(const WriteRecorder &) = delete;
+    WriteRecorder &operator=(const WriteRecorder &) = delete;
+};
+
+// Plays the writes with their values in one bare transaction (the limit of a save).
+void playInOneTransaction(const std::vector<Write> &writes);
 
 } // namespace BenchData

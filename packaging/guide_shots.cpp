@@ -16,6 +16,7 @@
 #include "app/tfrm_main.h"
 #include "app/tfrm_windows.h"
 #include "app/tfrm_xxsz.h"
+#include "bills/stocktake/stock_take_service.h"
 #include "reports/tfrm_slist.h"
 #include "storage/database.h"
 #include "storage/globals.h"
@@ -94,6 +95,29 @@ int main(int argc, char *argv[])
         LoginService::login(QStringLiteral("系统管理员"), QString(), workDate);
     if (!signedIn.ok)
         return 1;
+    // A stock-take in progress of the main warehouse's largest category, some lines counted,
+    // so that 库存盘点单 shows counting and 库存盘点管理 lists a count.
+    {
+        StockTakeService::Start start;
+        start.ware = myCK;
+        start.handler = myJSR;
+        const QString category = Sql::scalar(QStringLiteral("SELECT theType FROM SShop WHERE theState = '启用' AND"
+                                                            " theDel = '否' GROUP BY theType ORDER BY count(*) DESC, theType"))
+                                     .toString();
+        if (!category.isEmpty())
+            start.categories = {category};
+        QString refusal;
+        const QString num = StockTakeService::start(start, &refusal);
+        if (!num.isEmpty()) {
+            StockTakeService::Counts counts;
+            const StockTakeLines lines = StockTakeService::lines(num);
+            for (int i = 0; i < lines.size(); i += 2)
+                counts.append({lines.at(i).id, qMax(0.0, lines.at(i).book + (i % 6 == 0 ? -1 : i % 6 == 2 ? 1 : 0))});
+            StockTakeService::saveCounts(num, counts, &refusal);
+        }
+        if (!refusal.isEmpty())
+            std::fprintf(stderr, "stock-take: %s\n", qPrintable(refusal));
+    }
     QStringList codes;
     for (const MenuItemDef &item : MenuCatalogue::codedItems())
         codes.append(item.mnum);

@@ -83,18 +83,19 @@ TfrmStockTake::TfrmStockTake(QWidget *parent, const QString &num)
     sg->addWidget(handlerBox, 0, 5);
     sg->addWidget(label(QStringLiteral("备        注：")), 0, 6);
     sg->addWidget(remarkEdit, 0, 7);
-    sg->setColumnStretch(1, 2);
+    sg->setColumnStretch(1, 1);
     sg->setColumnStretch(3, 1);
     sg->setColumnStretch(5, 1);
-    sg->setColumnStretch(7, 2);
     sg->addWidget(label(QStringLiteral("商品分类：")), 1, 0, Qt::AlignTop);
-    categoryList->setMaximumHeight(78);
+    categoryList->setMaximumHeight(84);
+    categoryList->setMinimumWidth(170);
     categoryList->setToolTip(QStringLiteral("勾选要盘点的分类；都不勾选时盘点全部分类"));
     sg->addWidget(categoryList, 1, 1);
     goodsFilters->setTitle(QStringLiteral("商品范围"));
     TfrmGoodsFilters::add(goodsFilters);
     sg->addWidget(goodsFilters, 1, 2, 1, 5);
     sg->addWidget(startButton, 1, 7, Qt::AlignRight | Qt::AlignBottom);
+    sg->setColumnStretch(7, 1);
 
     // Counting.
     auto *count = new QGroupBox(
