@@ -3,8 +3,8 @@
 // goods ledger, the ledger's running stock row by row, the ledger and the fund-flow log
 // against the bills that wrote them, the trading units' balances against their bills,
 // bill headers against their lines and settlement rows, the amount in capitals, unique
-// bill numbers, lines and settlement rows without a header, each finished stock-take against
-// the surplus and loss bills it made, and the database file's own check.
+// bill numbers, lines and settlement rows without a header, and the database file's own
+// check.
 //
 // Everything is read in one read transaction on the program's connection, so the rules
 // see one state of the books even while another workstation saves (the file check, which

@@ -36,6 +36,16 @@ const StockKind &kindOf(StockBillService::Kind kind)
     return surplus;
 }
 
+// A loss or surplus bill made by another posting (a stock-take) writes that posting's
+// ledger type; a transfer always writes its own two.
+StockKind withLedgerType(StockKind k, const QString &ledgerType)
+{
+    if (ledgerType.isEmpty() || k.transfer())
+        return k;
+    (k.outType.isEmpty() ? k.inType : k.outType) = ledgerType;
+    return k;
+}
+
 } // namespace
 
 EntryCheck StockBillService::check(Kind kind, const StockBill &bill)
@@ -67,7 +77,7 @@ EntryCheck StockBillService::check(Kind kind, const StockBill &bill)
 QString StockBillService::save(Kind kind, const StockBill &bill, EntryCheck *refusal)
 {
     return TransactionGuard::retryOnce([&]() -> QString {
-        const StockKind &k = kindOf(kind);
+        const StockKind k = withLedgerType(kindOf(kind), bill.ledgerType);
         TransactionGuard guard;
         const EntryCheck c = check(kind, bill);
         if (!c.ok()) {
@@ -92,8 +102,6 @@ QString StockBillService::save(Kind kind, const StockBill &bill, EntryCheck *ref
                           .arg(k.table, k.transfer() ? QStringLiteral("DName,") : QString(),
                                k.transfer() ? QStringLiteral("?,") : QString()),
                       values);
-        // A transfer posts two moves per line, each with its own type.
-        const bool own = bill.ledgerType.isEmpty() || k.transfer();
         int bh = 0;
         for (const EntryLine &l : bill.lines) {
             if (l.goodsId == 0)
@@ -106,11 +114,11 @@ QString StockBillService::save(Kind kind, const StockBill &bill, EntryCheck *ref
                           {num, l.goodsId, price, count, EntryTotals::number(l.amount), l.remark, ++bh});
             if (!k.outType.isEmpty()) {
                 TfrmDM::KC_Do(bill.ware, l.goodsId, count);
-                TfrmDM::SaveSList(own ? k.outType : bill.ledgerType, num, bill.ware, l.goodsId, 0, count, price);
+                TfrmDM::SaveSList(k.outType, num, bill.ware, l.goodsId, 0, count, price);
             }
             if (!k.inType.isEmpty()) {
                 TfrmDM::KC_Up(wareIn, l.goodsId, count);
-                TfrmDM::SaveSList(own ? k.inType : bill.ledgerType, num, wareIn, l.goodsId, count, 0, price);
+                TfrmDM::SaveSList(k.inType, num, wareIn, l.goodsId, count, 0, price);
             }
         }
         guard.commit();
