@@ -3,6 +3,7 @@
 #include "app/tfrm_app_menu.h"
 #include "app/tfrm_check.h"
 #include "app/tfrm_main.h"
+#include "check/consistency_check.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
 #include "support/test_db.h"
@@ -28,8 +29,10 @@ private slots:
         myE = QStringLiteral("是");
         TfrmCheck w;
         w.show();
-        QTRY_COMPARE(w.rulesGrid()->result()->rowCount(), 14);
-        QCOMPARE(w.summary()->text(), QStringLiteral("共检查 14 项，全部相符。"));
+        // Every rule of the check, one row each.
+        const int rules = int(ConsistencyCheck::run().size());
+        QTRY_COMPARE(w.rulesGrid()->result()->rowCount(), rules);
+        QCOMPARE(w.summary()->text(), QStringLiteral("共检查 %1 项，全部相符。").arg(rules));
         QCOMPARE(w.rulesGrid()->result()->text(0, QStringLiteral("结果")), QStringLiteral("✓"));
         QVERIFY(!w.excelButton()->isEnabled());
 
@@ -37,7 +40,7 @@ private slots:
         Sql::exec("insert into SShop(theNum,theName,theState,theDel) values('A1','苹果','启用','否')");
         Sql::exec("insert into UKC(WName,SID,theCount,theCB) values('商品仓库',1,5,0)");
         QTest::mouseClick(w.checkButton(), Qt::LeftButton);
-        QCOMPARE(w.summary()->text(), QStringLiteral("共检查 14 项，其中 1 项不符，请查看下面列出的记录。"));
+        QCOMPARE(w.summary()->text(), QStringLiteral("共检查 %1 项，其中 1 项不符，请查看下面列出的记录。").arg(rules));
         QCOMPARE(w.rulesGrid()->result()->text(0, QStringLiteral("结果")), QStringLiteral("1 行不符"));
         QCOMPARE(w.rulesGrid()->result()->text(1, QStringLiteral("结果")), QStringLiteral("✓"));
         QCOMPARE(w.rowsGrid()->result()->fields(),

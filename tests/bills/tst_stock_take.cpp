@@ -206,10 +206,12 @@ void TestStockTake::postsDifferencesAgainstTheBookAtTheStart()
     // The books add up, the new rule included; a changed bill line breaks it.
     QVERIFY2(ConsistencyCheck::allHold(ConsistencyCheck::run()), qPrintable(ConsistencyCheck::report(ConsistencyCheck::run())));
     Sql::exec(QStringLiteral("UPDATE UPD_List SET theCount = 9 WHERE ID = ?"), {lineOf(num, s.apple)});
-    const QList<CheckRule> rules = ConsistencyCheck::run();
-    QCOMPARE(rules.at(12).caption, QStringLiteral("已完成的盘点单：报溢、报损单存在，明细 = 盘点差异"));
-    QCOMPARE(rules.at(12).count, 1);
-    QCOMPARE(rules.at(12).rows.first().value(2).toString(), QStringLiteral("A01"));
+    for (const CheckRule &rule : ConsistencyCheck::run()) {
+        const bool mine = rule.caption == QStringLiteral("已完成的盘点单：报溢、报损单存在，明细 = 盘点差异");
+        QCOMPARE(rule.count, mine ? 1 : 0);
+        if (mine)
+            QCOMPARE(rule.rows.first().value(2).toString(), QStringLiteral("A01"));
+    }
 }
 
 void TestStockTake::uncountedLinesChoice_data()
