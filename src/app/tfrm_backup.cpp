@@ -26,7 +26,17 @@ void TfrmBackup::run()
         Msg::show(this, QStringLiteral("路径不能为空！"));
         return;
     }
-    const QString target = QDir::fromNativeSeparators(pathEdit()->text());
+    // A folder typed by hand gets the working date's file, as "选择路径" gives it; a path
+    // that cannot be used is refused while the window stays for another choice.
+    QString target;
+    const BackupRestore::Result chosen =
+        BackupRestore::backupTarget(QDir::fromNativeSeparators(pathEdit()->text()), myWorkDate, &target);
+    if (!chosen.ok) {
+        Msg::show(this, chosen.message);
+        pathEdit()->setFocus();
+        return;
+    }
+    pathEdit()->setText(QDir::toNativeSeparators(target));
     const BackupRestore::Result r = busy([&] { return BackupRestore::backup(target); });
     Msg::show(this, r.message);
     accept();

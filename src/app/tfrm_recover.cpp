@@ -10,7 +10,7 @@
 TfrmRecover::TfrmRecover(QWidget *parent)
     : TfrmDataFile(QStringLiteral("数据恢复"),
                    {QStringLiteral("注意：数据恢复容易造成数据丢失。"),
-                    QStringLiteral("选择备份文件，单价 恢复 按钮，即可完成数据恢复操作。")},
+                    QStringLiteral("选择备份文件，单击 恢复 按钮，即可完成数据恢复操作。")},
                    QStringLiteral("选择备份文件："), QStringLiteral("恢复"), parent)
 {
 }

@@ -1,12 +1,16 @@
 #include "storage/backup_restore.h"
+#include "storage/app_paths.h"
 #include "storage/database.h"
 #include "storage/dialect.h"
+#include "storage/globals.h"
 #include "storage/schema.h"
 #include "storage/server_dump.h"
 #include "storage/transaction_guard.h"
 #include "storage/sql.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QtEndian>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
@@ -25,6 +29,86 @@
 namespace BackupRestore {
 
 namespace {
+
+namespace fs = std::filesystem;
+
+const QString PartSuffix = QStringLiteral(".part");
+const QStringList JournalSuffixes{QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+
+fs::path toPath(const QString &file) { return fs::path(file.toStdU16String()); }
+QString fromPath(const fs::path &path) { return QString::fromStdU16String(path.u16string()); }
+
+// Where `file` leads: links followed (a link to a file not made yet as well), "." and ".."
+// resolved, as the system will when the file is written.
+fs::path resolved(const QString &file)
+{
+    std::error_code ec;
+    fs::path p = fs::absolute(toPath(file), ec);
+    for (int hops = 0; hops < 40; ++hops) {
+        const fs::path whole = fs::weakly_canonical(p, ec);
+        if (ec)
+            return p.lexically_normal();
+        if (!fs::is_symlink(fs::symlink_status(whole, ec)))
+            return whole;
+        const fs::path to = fs::read_symlink(whole, ec);
+        if (ec)
+            return whole;
+        p = whole.parent_path() / to;
+    }
+    return p.lexically_normal();
+}
+
+// One file under two names: the same device and inode (a hard link, a link, a path through
+// "..") where both exist, else the same resolved path.
+bool sameFile(const fs::path &a, const fs::path &b)
+{
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec) && !ec)
+        return true;
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    const Qt::CaseSensitivity names = Qt::CaseInsensitive;
+#else
+    const Qt::CaseSensitivity names = Qt::CaseSensitive;
+#endif
+    return QString::compare(fromPath(a), fromPath(b), names) == 0;
+}
+
+struct ReliedOn
+{
+    QString file;
+    QString what;   // for the message
+};
+
+// The files the program relies on while it runs: the database file in use with its journal
+// files, the data folder's database file (the one used without a server), the server
+// settings and the program itself. A backup must never be written over any of them.
+QList<ReliedOn> reliedOn()
+{
+    QList<ReliedOn> files;
+    const auto database = [&files](const QString &db) {
+        files.append({db, QStringLiteral("数据库文件")});
+        for (const QString &suffix : JournalSuffixes)
+            files.append({db + suffix, QStringLiteral("数据库的日志文件")});
+    };
+    if (!Database::filePath().isEmpty())
+        database(Database::filePath());
+    if (!myAppPath.isEmpty())
+        database(myAppPath + Database::relativeFile());
+    const QString program = AppPaths::programFolder();
+    files.append({program + ServerSettings::iniName(), QStringLiteral("数据库服务器设置文件")});
+    files.append({QCoreApplication::applicationFilePath(), QStringLiteral("程序文件")});
+    return files;
+}
+
+// Removes a temporary file left by an earlier run, or a link of that name (never the file
+// it leads to: a dangling link would otherwise be written through). False when it stays.
+bool removeLeftover(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    return QFile::remove(path);
+}
 
 // Runs `work` on a connection of its own to `file`; returns its reason, or the reason the
 // connection could not be opened.
@@ -72,11 +156,11 @@ QString replaceFile(const QString &from, const QString &to)
               : QString();
 }
 
-// Copies `from` to `to` through a temporary file beside `to`, checked and renamed.
-QString copyFile(const QString &from, const QString &to, bool checkCopy)
+// Copies `from` to the temporary file `part`, on the disk and (checkCopy) checked. On
+// failure `part` is gone.
+QString stageCopy(const QString &from, const QString &part, bool checkCopy)
 {
-    const QString part = to + QStringLiteral(".part");
-    if (QFile::exists(part) && !QFile::remove(part))
+    if (!removeLeftover(part))
         return QStringLiteral("无法删除临时文件 %1").arg(QDir::toNativeSeparators(part));
     QFile source(from);
     if (!source.copy(part)) {
@@ -86,6 +170,16 @@ QString copyFile(const QString &from, const QString &to, bool checkCopy)
     QString reason = syncFile(part) ? QString() : QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(part));
     if (reason.isEmpty() && checkCopy)
         reason = check(part);
+    if (!reason.isEmpty())
+        QFile::remove(part);
+    return reason;
+}
+
+// Copies `from` to `to` through a temporary file beside `to`, renamed when whole.
+QString copyFile(const QString &from, const QString &to)
+{
+    const QString part = to + PartSuffix;
+    QString reason = stageCopy(from, part, false);
     if (reason.isEmpty())
         reason = replaceFile(part, to);
     if (!reason.isEmpty())
@@ -93,13 +187,11 @@ QString copyFile(const QString &from, const QString &to, bool checkCopy)
     return reason;
 }
 
-Result failed(const QString &message, const QString &reason) { return {false, message, reason}; }
-
-// On the server the failure's own text goes with the message: it is what pg_dump or
+// The reason goes with the message: why the file was refused, or what pg_dump or
 // pg_restore said, or which of them is missing.
-Result failedOnServer(const QString &message, const QString &reason)
+Result failed(const QString &message, const QString &reason)
 {
-    return failed(message + QStringLiteral("\n\n") + reason, reason);
+    return {false, message + QStringLiteral("\n\n") + reason, reason};
 }
 
 // Why the file is not a whole dump of this program's database, or empty; *tables gets the
@@ -137,7 +229,7 @@ Result restoreOnServer(const QString &source)
 {
     const QString missing = ServerDump::missingTools(RestoreTools);
     if (!missing.isEmpty())
-        return failedOnServer(restoreFailed(), missing);
+        return failed(restoreFailed(), missing);
     QStringList dumped;
     const QString reason = checkDump(source, &dumped);
     if (!reason.isEmpty())
@@ -146,7 +238,7 @@ Result restoreOnServer(const QString &source)
     try {
         Sql::exec(Dialect::holdWriteLock());
     } catch (const DbError &e) {
-        return failedOnServer(restoreFailed(), e.text());
+        return failed(restoreFailed(), e.text());
     }
     QString restoring = ServerDump::restore(Database::openServerSettings(), source);
     // A dump made before a table was added to the program leaves that table with the
@@ -169,7 +261,7 @@ Result restoreOnServer(const QString &source)
         Database::close();   // closing the connection releases the lock as well
     }
     if (!restoring.isEmpty())
-        return failedOnServer(restoreFailed(), restoring);
+        return failed(restoreFailed(), restoring);
     Database::close();
     return {true, restoreDone(), {}};
 }
@@ -181,39 +273,119 @@ QString backupFile(const QString &folder, const QString &workDate)
     return QDir::cleanPath(folder + QLatin1Char('/') + workDate + QStringLiteral(".edb"));
 }
 
+// Why a database file is shorter than its header says (a copy broken off), or empty. The
+// size in the header counts only when the header says it is up to date.
+QString cutShortReason(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray h = f.read(100);
+    if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+        return {};
+    const auto be32 = [&h](int at) { return qFromBigEndian<quint32>(h.constData() + at); };
+    const quint32 sizeField = qFromBigEndian<quint16>(h.constData() + 16);
+    const qint64 pageSize = sizeField == 1 ? 65536 : sizeField;
+    const qint64 pages = be32(28);
+    if (pages == 0 || be32(24) != be32(92))
+        return {};
+    const qint64 expected = pageSize * pages;
+    if (f.size() >= expected)
+        return {};
+    return QStringLiteral("文件不完整：只有 %1 字节，应有 %2 字节，可能复制时被中断。").arg(f.size()).arg(expected);
+}
+
 QString check(const QString &file)
 {
     const QFileInfo info(file);
+    if (info.isDir())
+        return QStringLiteral("这是一个文件夹，不是备份文件。");
     if (!info.isFile())
         return QStringLiteral("文件不存在。");
-    return withConnection(file, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"),
-                          [](QSqlDatabase &db) -> QString {
+    const QString cut = cutShortReason(file);
+    if (!cut.isEmpty())
+        return cut;
+    // Reading a file kept in write-ahead mode makes its journal files beside it; those the
+    // check made go again, so that it leaves the folder as it found it.
+    QStringList made;
+    for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")})
+        if (!QFileInfo::exists(file + suffix))
+            made.append(file + suffix);
+    const QString reason = withConnection(file, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000"),
+                                          [](QSqlDatabase &db) -> QString {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("PRAGMA integrity_check")))
-            return q.lastError().text();
+            return Database::fileErrorReason(q.lastError());
         if (!q.next() || q.value(0).toString() != QLatin1String("ok"))
-            return QStringLiteral("完整性检查未通过：%1").arg(q.value(0).toString());
+            return QStringLiteral("文件不完整或已损坏（完整性检查未通过：%1）。").arg(q.value(0).toString());
         q.finish();
         QSqlError error;
         const QString foreign = Database::foreignReason(db, &error);
-        return error.isValid() ? error.text() : foreign;
+        return error.isValid() ? Database::fileErrorReason(error) : foreign;
     });
+    for (const QString &journal : made)
+        QFile::remove(journal);
+    return reason;
+}
+
+QString protectedReason(const QString &target)
+{
+    const fs::path wanted = resolved(target);
+    for (const ReliedOn &r : reliedOn()) {
+        if (!sameFile(wanted, resolved(r.file)))
+            continue;
+        const QString shown = QDir::toNativeSeparators(target);
+        const QString file = QDir::toNativeSeparators(QFileInfo(r.file).absoluteFilePath());
+        if (QFileInfo(target).absoluteFilePath() == QFileInfo(r.file).absoluteFilePath())
+            return QStringLiteral("不能备份到 %1：这是本程序正在使用的%2。请另选备份路径。").arg(shown, r.what);
+        return QStringLiteral("不能备份到 %1：它就是本程序正在使用的%2 %3。请另选备份路径。").arg(shown, r.what, file);
+    }
+    return {};
+}
+
+Result backupTarget(const QString &typed, const QString &workDate, QString *file)
+{
+    file->clear();
+    const auto refused = [](const QString &why) { return Result{false, why, why}; };
+    const QString shown = QDir::toNativeSeparators(typed);
+    if (!QDir::isAbsolutePath(typed))
+        return refused(QStringLiteral("备份路径 %1 不完整：请输入从根目录开始的完整路径，或单击[选择路径]按钮选择文件夹。").arg(shown));
+    const QFileInfo info(typed);
+    QString target;
+    if (info.isDir()) {
+        target = backupFile(typed, workDate);
+    } else if (info.fileName().endsWith(QStringLiteral(".edb"), Qt::CaseInsensitive)) {
+        if (!info.absoluteDir().exists())
+            return refused(QStringLiteral("文件夹 %1 不存在，请重新选择备份路径。")
+                               .arg(QDir::toNativeSeparators(info.absolutePath())));
+        target = QDir::cleanPath(typed);
+    } else if (info.exists()) {
+        return refused(QStringLiteral("%1 不是文件夹，也不是 .edb 备份文件，请重新选择备份路径。").arg(shown));
+    } else {
+        return refused(QStringLiteral("文件夹 %1 不存在，请重新选择备份路径。").arg(shown));
+    }
+    const QString reason = protectedReason(target);
+    if (!reason.isEmpty())
+        return refused(reason);
+    *file = target;
+    return {true, {}, {}};
 }
 
 Result backup(const QString &target)
 {
+    // Decided before anything is written, the temporary file included.
+    const QString refused = protectedReason(target);
+    if (!refused.isEmpty())
+        return failed(backupFailed(), refused);
     const bool server = Database::onServer();
-    const auto fail = [server](const QString &reason) {
-        return server ? failedOnServer(backupFailed(), reason) : failed(backupFailed(), reason);
-    };
     if (server) {
         const QString missing = ServerDump::missingTools(DumpTools);
         if (!missing.isEmpty())
-            return fail(missing);
+            return failed(backupFailed(), missing);
     }
-    const QString part = target + QStringLiteral(".part");
-    if (QFile::exists(part) && !QFile::remove(part))
-        return fail(QStringLiteral("无法删除临时文件 %1").arg(QDir::toNativeSeparators(part)));
+    const QString part = target + PartSuffix;
+    if (!removeLeftover(part))
+        return failed(backupFailed(), QStringLiteral("无法删除临时文件 %1").arg(QDir::toNativeSeparators(part)));
 
     QString reason = server ? ServerDump::dump(Database::openServerSettings(), part) : copyLiveFile(part);
     if (reason.isEmpty() && !syncFile(part))
@@ -226,7 +398,7 @@ Result backup(const QString &target)
         reason = replaceFile(part, target);
     if (!reason.isEmpty()) {
         QFile::remove(part);
-        return fail(reason);
+        return failed(backupFailed(), reason);
     }
     return {true, backupDone(), {}};
 }
@@ -236,7 +408,7 @@ Result checkSource(const QString &source)
     if (Database::onServer()) {
         const QString missing = ServerDump::missingTools(RestoreTools);
         if (!missing.isEmpty())
-            return failedOnServer(restoreFailed(), missing);
+            return failed(restoreFailed(), missing);
         QStringList tables;
         const QString reason = checkDump(source, &tables);
         return reason.isEmpty() ? Result{true, {}, {}} : failed(restoreFailed(), reason);
@@ -244,8 +416,12 @@ Result checkSource(const QString &source)
     const QString live = Database::filePath();
     if (live.isEmpty())
         return failed(restoreFailed(), QStringLiteral("数据库没有打开。"));
-    if (QFileInfo(source).canonicalFilePath() == QFileInfo(live).canonicalFilePath())
+    const fs::path chosen = resolved(source);
+    if (sameFile(chosen, resolved(live)))
         return failed(restoreFailed(), QStringLiteral("不能用正在使用的数据库文件恢复。"));
+    // The restore copies the backup in under this name: a file of that name is not a backup.
+    if (sameFile(chosen, resolved(live + PartSuffix)))
+        return failed(restoreFailed(), QStringLiteral("这是恢复时使用的临时文件，不能用来恢复。"));
     const QString reason = check(source);
     return reason.isEmpty() ? Result{true, {}, {}} : failed(restoreFailed(), reason);
 }
@@ -277,20 +453,26 @@ Result restore(const QString &source)
         if (q.next() && q.value(0).toInt() != 0)
             return failed(restoreFailed(), QStringLiteral("数据库正被其他程序使用。"));
     }
-    // From here on the live file is not open.
+    // From here on the live file is not open. The backup is copied in and checked first,
+    // then the current file is kept as the safety copy (so the safety copy of an earlier
+    // restore may itself be restored), then the copy takes the live file's place.
     Database::close();
-    QString reason = copyFile(live, live + QStringLiteral(".bak"), false);
+    const QString part = live + PartSuffix;
+    QString reason = stageCopy(source, part, true);
+    if (reason.isEmpty())
+        reason = copyFile(live, live + QStringLiteral(".bak"));
     if (reason.isEmpty()) {
         // Journal files left beside the old database would be applied to the restored one.
-        for (const char *suffix : {"-wal", "-shm", "-journal"}) {
-            const QString stale = live + QLatin1String(suffix);
+        for (const QString &suffix : JournalSuffixes) {
+            const QString stale = live + suffix;
             if (QFile::exists(stale) && !QFile::remove(stale))
                 reason = QStringLiteral("无法删除日志文件 %1").arg(QDir::toNativeSeparators(stale));
         }
     }
     if (reason.isEmpty())
-        reason = copyFile(source, live, true);
+        reason = replaceFile(part, live);
     if (!reason.isEmpty()) {
+        removeLeftover(part);
         const Database::Result reopened = Database::open(live, false);
         if (!reopened.ok)
             reason += QLatin1Char('\n') + reopened.message;

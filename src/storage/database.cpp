@@ -351,3 +351,5 @@ bool Database::isOpen()
 }
 
 QString Database::filePath() { return g_file; }
+
+QString Database::fileErrorReason(const QSqlError &error) { return reasonFor(error); }

@@ -71,4 +71,6 @@ public:
     // The same for the table names alone (lower case), as a dump of a server database lists
     // them: the reason naming the first missing table, or empty.
     static QString missingTableReason(const QStringList &tables);
+    // What an SQLite error met while reading a file means, for the user.
+    static QString fileErrorReason(const QSqlError &error);
 };

@@ -17,6 +17,7 @@
 #include "ui/message_layer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -24,6 +25,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
+#include <filesystem>
 
 namespace {
 void addBill(const QString &num)
@@ -116,6 +118,17 @@ QString saveReceipt()
     return num;
 }
 
+// The files below a folder, as paths relative to it, sorted.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
 // Looks for pg_dump and pg_restore in an empty folder while it lives.
 struct NoTools
 {
@@ -135,7 +148,7 @@ private slots:
         Msg::clearHistory();
         Msg::answerWith(QMessageBox::Yes);
         const QByteArray test = QTest::currentTestFunction();
-        const bool fileOnly = test == "backupDuringASaveThenRestore";
+        const bool fileOnly = test == "backupDuringASaveThenRestore" || test == "restoreLeavesNothingBesideAndCanBeUndone";
         const bool serverOnly = test.startsWith("server");
         if (TestDb::onServer() && fileOnly)
             QSKIP("the database file's own copy; the server has its own tests");
@@ -145,7 +158,12 @@ private slots:
     void backupFileName_data();
     void backupFileName();
     void emptyPaths();
+    void typedBackupPaths_data();
+    void typedBackupPaths();
+    void backupNeverOverFilesInUse_data();
+    void backupNeverOverFilesInUse();
     void backupDuringASaveThenRestore();
+    void restoreLeavesNothingBesideAndCanBeUndone();
     void failedBackupKeepsTheEarlierOne();
     void restoreRefusesBadFiles_data();
     void restoreRefusesBadFiles();
@@ -185,6 +203,166 @@ void TestBackup::emptyPaths()
     recover.actionButton()->click();
     QCOMPARE(Msg::lastText(), QString("请选择备份文件"));
     QCOMPARE(Msg::history().size(), 2);
+}
+
+// A path typed into the field instead of chosen: a folder gets the working date's file, as
+// "选择路径" gives it, and the field shows the file written; a path that cannot be a backup
+// is refused with its reason, the window stays for another choice and nothing is written.
+void TestBackup::typedBackupPaths_data()
+{
+    // %1 is the test's folder, which holds the folder bak with a file notes.txt.
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("written");   // empty: refused
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("folder") << "%1/bak" << "%1/bak/2024-03-05.edb" << "";
+    QTest::newRow("folder with separator") << "%1/bak/" << "%1/bak/2024-03-05.edb" << "";
+    QTest::newRow("a .edb file") << "%1/bak/shop.edb" << "%1/bak/shop.edb" << "";
+    QTest::newRow("upper-case extension") << "%1/bak/SHOP.EDB" << "%1/bak/SHOP.EDB" << "";
+    QTest::newRow("folder that does not exist") << "%1/missing" << ""
+                                                << "文件夹 %1/missing 不存在，请重新选择备份路径。";
+    QTest::newRow(".edb file in a folder that does not exist")
+        << "%1/missing/shop.edb" << "" << "文件夹 %1/missing 不存在，请重新选择备份路径。";
+    QTest::newRow("a file that is no backup") << "%1/bak/notes.txt" << ""
+                                              << "%1/bak/notes.txt 不是文件夹，也不是 .edb 备份文件，请重新选择备份路径。";
+    QTest::newRow("relative path") << "bak" << "" << "备份路径 bak 不完整";
+}
+
+void TestBackup::typedBackupPaths()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, written);
+    QFETCH(QString, refusal);
+    TestDb db;
+    QTemporaryDir folder;
+    const QString root = folder.path();
+    QVERIFY(QDir(root).mkdir("bak"));
+    write(root + "/bak/notes.txt", "货架清单\n");
+    const auto below = [&root](const QString &path) { return path.contains("%1") ? path.arg(root) : path; };
+    TfrmBackup w;
+    w.pathEdit()->setText(QDir::toNativeSeparators(below(typed)));
+    w.actionButton()->click();
+    QCOMPARE(Msg::history().size(), 1);
+    if (written.isEmpty()) {
+        QVERIFY2(Msg::lastText().startsWith(QDir::toNativeSeparators(below(refusal))), qPrintable(Msg::lastText()));
+        QCOMPARE(w.result(), 0);
+        QCOMPARE(filesBelow(root), QStringList({"bak/notes.txt"}));
+    } else {
+        QCOMPARE(Msg::lastText(), QString("数据备份成功！"));
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        const QString file = below(written);
+        QCOMPARE(w.pathEdit()->text(), QDir::toNativeSeparators(file));
+        QStringList files{QDir(root).relativeFilePath(file), "bak/notes.txt"};
+        files.sort();
+        QCOMPARE(filesBelow(root), files);
+        if (!TestDb::onServer())
+            QCOMPARE(BackupRestore::check(file), QString());
+    }
+    QCOMPARE(read(root + "/bak/notes.txt"), QByteArray("货架清单\n"));
+}
+
+void TestBackup::backupNeverOverFilesInUse_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("fileOnly");
+    QTest::newRow("the database file") << "file" << false;
+    QTest::newRow("the database file through ..") << "dotdot" << false;
+    QTest::newRow("a link to its folder") << "folder link" << false;
+    QTest::newRow("its rollback journal, not made yet") << "journal" << false;
+    QTest::newRow("a link to that journal") << "journal link" << false;
+    QTest::newRow("a link to the program") << "program link" << false;
+    QTest::newRow("a link to the file in use") << "file link" << true;
+    QTest::newRow("a hard link to the file in use") << "hard link" << true;
+    QTest::newRow("its write-ahead journal") << "wal" << true;
+    QTest::newRow("its shared memory") << "shm" << true;
+}
+
+// A backup written over the database in use, its journal files or another file the program
+// runs on would break it: whatever name leads there, the backup is refused before anything
+// is written, by the window and by the service, and an earlier backup stays as it was. On
+// the server the data folder's database file and the program are such files.
+void TestBackup::backupNeverOverFilesInUse()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, fileOnly);
+    if (fileOnly && TestDb::onServer())
+        QSKIP("no database file in use on the server");
+    namespace fs = std::filesystem;
+    TestDb db;
+    QTemporaryDir folder;
+    const QString root = folder.path();
+    const QString data = db.appPath() + "Data";
+    const QString live = data + "/db.edb";
+    addBill("JH240305-0001");
+    const QString earlier = BackupRestore::backupFile(root, myWorkDate);
+    backUp(earlier);
+    QCOMPARE(Msg::lastText(), QString("数据备份成功！"));
+    const QByteArray earlierBytes = read(earlier);
+
+    QString target;
+    QString used;   // the file the target leads to
+    if (kind == "file") {
+        target = used = live;
+    } else if (kind == "dotdot") {
+        target = data + "/../Data/db.edb";
+        used = live;
+    } else if (kind == "folder link") {
+        QVERIFY(QFile::link(data, root + "/shop"));
+        target = root + "/shop/db.edb";
+        used = live;
+    } else if (kind == "journal") {
+        target = used = live + "-journal";
+    } else if (kind == "journal link") {
+        used = live + "-journal";
+        target = root + "/journal.edb";
+        QVERIFY(QFile::link(used, target));
+    } else if (kind == "program link") {
+        used = QCoreApplication::applicationFilePath();
+        target = root + "/program.edb";
+        QVERIFY(QFile::link(used, target));
+    } else if (kind == "file link") {
+        used = live;
+        target = root + "/live.edb";
+        QVERIFY(QFile::link(used, target));
+    } else if (kind == "hard link") {
+        used = live;
+        target = root + "/same.edb";
+        std::error_code ec;
+        fs::create_hard_link(fs::path(live.toStdString()), fs::path(target.toStdString()), ec);
+        QVERIFY2(!ec, ec.message().c_str());
+    } else if (kind == "wal" || kind == "shm") {
+        target = used = live + "-" + kind;
+        QVERIFY(QFile::exists(used));
+    }
+    const bool existed = QFile::exists(used);
+    const QByteArray usedBytes = read(used);
+    const QStringList dataFiles = filesBelow(data);
+    const QStringList backupFiles = filesBelow(root);
+
+    Msg::clearHistory();
+    TfrmBackup w;
+    w.pathEdit()->setText(QDir::toNativeSeparators(target));
+    w.actionButton()->click();
+    QCOMPARE(Msg::history().size(), 1);
+    QVERIFY2(!Msg::lastText().contains("成功"), qPrintable(Msg::lastText()));
+    QCOMPARE(w.result(), 0);
+    const BackupRestore::Result direct = BackupRestore::backup(target);
+    QVERIFY(!direct.ok);
+    QVERIFY2(direct.message.startsWith("数据备份失败！\n\n不能备份到 " + QDir::toNativeSeparators(target)),
+             qPrintable(direct.message));
+
+    QCOMPARE(QFile::exists(used), existed);
+    QCOMPARE(read(used), usedBytes);
+    QCOMPARE(filesBelow(data), dataFiles);
+    QCOMPARE(filesBelow(root), backupFiles);
+    QCOMPARE(read(earlier), earlierBytes);
+    // The database goes on as before.
+    addBill("JH240305-0002");
+    QCOMPARE(TestDb::count("UJH"), 2);
+    if (!TestDb::onServer()) {
+        db.reopen();
+        QCOMPARE(Sql::scalar("PRAGMA integrity_check").toString(), QString("ok"));
+        QCOMPARE(TestDb::count("UJH"), 2);
+    }
 }
 
 void TestBackup::backupDuringASaveThenRestore()
@@ -239,6 +417,36 @@ void TestBackup::backupDuringASaveThenRestore()
     QCOMPARE(TestDb::count("UJH", "theNum='JH240305-0013'"), 0);
 }
 
+// A backup kept in write-ahead mode (a byte copy of the database file) is restored without
+// leaving journal files beside the database or beside the backup; the safety copy that
+// restore keeps brings back the data as it was before it.
+void TestBackup::restoreLeavesNothingBesideAndCanBeUndone()
+{
+    TestDb db;
+    QTemporaryDir folder;
+    const QString live = db.dbFile();
+    const QString data = db.appPath() + "Data";
+    addBill("JH240305-0001");
+    Sql::exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    const QString copy = folder.path() + "/copy.edb";
+    QVERIFY(QFile::copy(live, copy));
+    addBill("JH240305-0002");
+
+    restoreFrom(copy);
+    QCOMPARE(Msg::lastText(), QString("数据恢复成功！"));
+    QCOMPARE(filesBelow(data), QStringList({"db.edb", "db.edb.bak"}));
+    QCOMPARE(filesBelow(folder.path()), QStringList({"copy.edb"}));
+    QCOMPARE(billsIn(live), QStringList({"JH240305-0001"}));
+
+    // The program started again on the restored data; the restore is undone.
+    db.reopen();
+    restoreFrom(live + ".bak");
+    QCOMPARE(Msg::lastText(), QString("数据恢复成功！"));
+    QCOMPARE(filesBelow(data), QStringList({"db.edb", "db.edb.bak"}));
+    QCOMPARE(billsIn(live), QStringList({"JH240305-0001", "JH240305-0002"}));
+    QCOMPARE(billsIn(live + ".bak"), QStringList({"JH240305-0001"}));
+}
+
 void TestBackup::failedBackupKeepsTheEarlierOne()
 {
     TestDb db;
@@ -253,29 +461,22 @@ void TestBackup::failedBackupKeepsTheEarlierOne()
     TfrmBackup w;
     w.pathEdit()->setText(target);
     w.actionButton()->click();
-    QVERIFY2(Msg::lastText().startsWith("数据备份失败！"), qPrintable(Msg::lastText()));
+    QVERIFY2(Msg::lastText().startsWith("数据备份失败！\n\n无法删除临时文件 " + QDir::toNativeSeparators(target + ".part")),
+             qPrintable(Msg::lastText()));
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(read(target), earlier);
-
-    // A folder that does not exist fails the same way and writes nothing; on the server
-    // the message carries pg_dump's own words.
-    backUp(folder.path() + "/missing/2024-03-05.edb");
-    if (TestDb::onServer())
-        QVERIFY2(Msg::lastText().startsWith("数据备份失败！\n\npg_dump: error:"), qPrintable(Msg::lastText()));
-    else
-        QCOMPARE(Msg::lastText(), QString("数据备份失败！"));
-    QVERIFY(!QFile::exists(folder.path() + "/missing"));
 }
 
 void TestBackup::restoreRefusesBadFiles_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("text file") << "text";
-    QTest::newRow("cut short") << "truncated";
-    QTest::newRow("another program's database") << "foreign";
-    QTest::newRow("the live file itself") << "live";
-    QTest::newRow("a database file on the server") << "file";
-    QTest::newRow("missing file") << "missing";
+    QTest::addColumn<QString>("reason");   // what the message says after "数据恢复失败！"
+    QTest::newRow("text file") << "text" << "文件已损坏，或不是数据库文件。|pg_restore: error:";
+    QTest::newRow("cut short") << "truncated" << "文件不完整|pg_restore: error:";
+    QTest::newRow("another program's database") << "foreign" << "这不是禾岚进销存软件的数据库";
+    QTest::newRow("the live file itself") << "live" << "不能用正在使用的数据库文件恢复。";
+    QTest::newRow("a database file on the server") << "file" << "pg_restore: error:";
+    QTest::newRow("missing file") << "missing" << "文件不存在。";
 }
 
 // A file that is not a whole backup of this program's database is refused before the
@@ -283,6 +484,7 @@ void TestBackup::restoreRefusesBadFiles_data()
 void TestBackup::restoreRefusesBadFiles()
 {
     QFETCH(QString, kind);
+    QFETCH(QString, reason);
     const bool server = TestDb::onServer();
     if (kind == "live" && server)
         QSKIP("no live file on the server");
@@ -339,7 +541,8 @@ void TestBackup::restoreRefusesBadFiles()
     w.pathEdit()->setText(chosen);
     w.actionButton()->click();
     QCOMPARE(Msg::history().size(), 1);
-    QCOMPARE(Msg::lastText(), QString("数据恢复失败！"));
+    const QString expected = "数据恢复失败！\n\n" + reason.section('|', server ? -1 : 0, server ? -1 : 0);
+    QVERIFY2(Msg::lastText().startsWith(expected), qPrintable(Msg::lastText()));
     QCOMPARE(AppExit::requests(), exits);
     QVERIFY(w.result() != QDialog::Accepted);
     QVERIFY(!BackupRestore::restore(chosen).ok);   // the service checks without the window too
