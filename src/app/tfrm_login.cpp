@@ -89,7 +89,10 @@ void TfrmLogin::myLoadIni()
 {
     QSettings ini(iniFile(), QSettings::IniFormat);
     const QString name = ini.value(QStringLiteral("Default/Text")).toString();
-    ComboBox1->setCurrentIndex(name.isEmpty() ? -1 : ComboBox1->findText(name));
+    const int remembered = name.isEmpty() ? -1 : ComboBox1->findText(name);
+    // Without a last user (a new database, or one no longer in use) the first user in use is
+    // offered, so that a new user finds a name in the box and types only the password.
+    ComboBox1->setCurrentIndex(remembered >= 0 ? remembered : (ComboBox1->count() > 0 ? 0 : -1));
 }
 
 void TfrmLogin::mySaveIni()

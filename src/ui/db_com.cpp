@@ -17,7 +17,7 @@ void fill(QComboBox *box, const QString &statement)
 }
 } // namespace
 
-void DBComUser(QComboBox *box) { fill(box, QStringLiteral("select theName from SUser Where theState='启用'")); }
+void DBComUser(QComboBox *box) { fill(box, QStringLiteral("select theName from SUser Where theState='启用' order by ID")); }
 void DBComSType(QComboBox *box) { fill(box, QStringLiteral("select theName from SType  Where theState='启用'")); }
 void DBComWare(QComboBox *box) { fill(box, QStringLiteral("select theName from SWare  Where theState='启用'")); }
 void DBComAccount(QComboBox *box) { fill(box, QStringLiteral("select theName from SAccount  Where theState='启用'")); }

@@ -37,6 +37,8 @@ private slots:
     void warehouseList_data();
     void warehouseList();
     void windowFillsEnabledUsersAndRemembersLast();
+    void noLastUserOffersTheFirst_data();
+    void noLastUserOffersTheFirst();
 };
 
 void TestLogin::refusals_data()
@@ -179,6 +181,37 @@ void TestLogin::windowFillsEnabledUsersAndRemembersLast()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(QApplication::focusWidget(), w.passwordEdit());
+}
+
+void TestLogin::noLastUserOffersTheFirst_data()
+{
+    QTest::addColumn<QString>("remembered");
+    QTest::newRow("a new database") << "";
+    QTest::newRow("a user stopped since") << "停用的人";
+}
+
+// Without a last user to remember, the box offers the first user in use: a new user types
+// the password and signs in.
+void TestLogin::noLastUserOffersTheFirst()
+{
+    QFETCH(QString, remembered);
+    TestDb db;
+    addUser("店员", "");
+    if (!remembered.isEmpty()) {
+        addUser(remembered, "", "停用");
+        QSettings ini(TfrmLogin::iniFile(), QSettings::IniFormat);
+        ini.setValue("Default/Text", remembered);
+    }
+    TfrmLogin w;
+    QCOMPARE(w.userBox()->currentText(), QString("系统管理员"));
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(QApplication::focusWidget(), w.passwordEdit());
+    QSignalSpy spy(&w, &TfrmLogin::loggedIn);
+    QTest::mouseClick(w.loginButton(), Qt::LeftButton);
+    QVERIFY2(Msg::history().isEmpty(), qPrintable(Msg::lastText()));
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(myUserName, QString("系统管理员"));
 }
 
 QTEST_MAIN(TestLogin)

@@ -477,9 +477,15 @@ void TestBillManage::reopenPreStored()
     showWindow(w);
     setDates(w, QDate(2024, 3, 1), QDate(2024, 3, 31));
     w.query();
-    // A posted bill is not re-opened.
+    // A posted bill is not re-opened; "修改 &M" says why, and how to correct it.
     QVERIFY(w.grid()->selectRowWhere("单号", "CG240305-0001"));
     QVERIFY(!w.createEditor());
+    Msg::clearHistory();
+    w.editAction()->trigger();
+    QCOMPARE(Msg::history().size(), 1);
+    QCOMPARE(Msg::lastText(), QStringLiteral("单号 CG240305-0001 已过账，不能修改！只有预存单可以修改；"
+                                             "已过账的单据请删除后重新录入。"));
+    Msg::clearHistory();
     QVERIFY(w.grid()->selectRowWhere("单号", num));
     std::unique_ptr<TfrmBillEntry> e(w.createEditor());
     QVERIFY(e);
@@ -495,6 +501,13 @@ void TestBillManage::reopenPreStored()
     QVERIFY(w.grid()->selectRowWhere("单号", num));
     QCOMPARE(w.grid()->currentText("预存"), QStringLiteral("否"));
     QVERIFY(!w.createEditor());
+    // A deleted bill is listed with "已删除" only.
+    w.filterBox("已删除")->setChecked(true);
+    w.query();
+    QVERIFY(w.grid()->selectRowWhere("单号", "CG240312-0001"));
+    Msg::clearHistory();
+    w.editAction()->trigger();
+    QCOMPARE(Msg::lastText(), QStringLiteral("单号 CG240312-0001 已删除，不能修改！"));
 }
 
 QTEST_MAIN(TestBillManage)

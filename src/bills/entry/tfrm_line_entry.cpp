@@ -7,6 +7,7 @@
 #include "storage/db_error.h"
 #include "storage/sql.h"
 #include "ui/bill_grid.h"
+#include "ui/discard_question.h"
 #include "ui/message_layer.h"
 
 #include <QCheckBox>
@@ -148,6 +149,31 @@ void TfrmLineEntry::billSaved(bool closeOtherwise)
         accept();
     else
         BitBtn1->setEnabled(false);
+    m_savedLines = typedLines();
+}
+
+QStringList TfrmLineEntry::typedLines() const
+{
+    QStringList lines;
+    for (const BillGrid *g : findChildren<BillGrid *>()) {
+        for (int r = 1; r <= BillGrid::kLines; ++r) {
+            if (!g->hasGoods(r))
+                continue;
+            QStringList cells;
+            for (int c = 1; c < g->columnCount(); ++c)
+                cells.append(g->text(r, c));
+            lines.append(cells.join(QLatin1Char('\t')));
+        }
+    }
+    return lines;
+}
+
+void TfrmLineEntry::reject()
+{
+    const QStringList lines = typedLines();
+    if (!lines.isEmpty() && lines != m_savedLines && !DiscardQuestion::confirmed(this))
+        return;
+    QDialog::reject();
 }
 
 void TfrmLineEntry::focusGrid(BillGrid *grid, const EntryCheck &c)
@@ -177,6 +203,7 @@ void TfrmLineEntry::showEvent(QShowEvent *event)
         m_shown = true;
         watchChanges();
         FormShow();
+        m_savedLines = typedLines();   // a re-opened bill as it was stored
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // What every bill entry window with goods lines shares: the line grids with the goods
 // lookup and the goods quick-add, the bill date, "连续新增", the "保存" and "退出" buttons,
-// Esc that never throws a bill away, and what follows a save: a new bill when "连续新增" is
-// ticked, else closing, or staying on the saved bill with "保存" disabled until the bill is
-// changed, so that a second press can never post the same goods again.
+// Esc that never throws a bill away, "退出" that asks before it closes on goods lines typed
+// and not saved, and what follows a save: a new bill when "连续新增" is ticked, else
+// closing, or staying on the saved bill with "保存" disabled until the bill is changed, so
+// that a second press can never post the same goods again.
 //
 // A window adds its header fields, its totals and its save, and says which grid each
 // goods mode tag fills.
@@ -60,9 +61,17 @@ protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
+public:
+    // "退出" and the close box: closes at once when the lines are as last saved or loaded (or
+    // there are none), else only when the user agrees to throw them away.
+    void reject() override;
+
 private:
     // Any change of an input after the save enables "保存" again.
     void watchChanges();
+    // The goods lines of every grid of the window, each as the text of its cells.
+    QStringList typedLines() const;
 
     bool m_shown = false;
+    QStringList m_savedLines;   // the lines as last saved or loaded
 };

@@ -1,10 +1,12 @@
 #include "bills/entry/tfrm_money_entry.h"
+#include "bills/entry/entry_totals.h"
 #include "bills/entry/tfrm_unit_lookup.h"
 #include "posting/print/tfrm_dm_print.h"
 #include "storage/db_error.h"
 #include "storage/globals.h"
 #include "ui/db_com.h"
 #include "ui/dialog_layout.h"
+#include "ui/discard_question.h"
 #include "ui/lookup_key_filter.h"
 #include "ui/message_layer.h"
 #include "ui/numeric_key_filter.h"
@@ -114,6 +116,7 @@ void TfrmMoneyEntry::myNew()
     DBLookupComboBox1->setCurrentIndex(DBLookupComboBox1->findText(myZH));
     DBLookupComboBox2->setCurrentIndex(DBLookupComboBox2->findText(myJSR));
     DateTimePicker1->setDate(QDate::fromString(myWorkDate, QStringLiteral("yyyy-MM-dd")));
+    m_savedAmount = Edit2->text();
 }
 
 void TfrmMoneyEntry::openFor(qint64 unitId, const QString &unitName, const QString &amount)
@@ -121,9 +124,20 @@ void TfrmMoneyEntry::openFor(qint64 unitId, const QString &unitName, const QStri
     Lab_Units = QString::number(unitId);
     Edit1->setText(unitName);
     Edit2->setText(amount);
+    m_savedAmount = amount;
     CheckBox1->setChecked(false);
     CheckBox1->hide();
     CallFrom = m_config.callFromTag;
+}
+
+void TfrmMoneyEntry::reject()
+{
+    // An amount of nothing or zero is no bill to lose.
+    const QString amount = Edit2->text().trimmed();
+    const bool typed = amount != m_savedAmount && !amount.isEmpty() && EntryTotals::number(amount) != 0;
+    if (typed && !DiscardQuestion::confirmed(this))
+        return;
+    QDialog::reject();
 }
 
 void TfrmMoneyEntry::showEvent(QShowEvent *event)

@@ -2,8 +2,8 @@
 // The payment and receipt bill windows ("付款单", "收款单"): a trading unit found by its
 // pinyin initials, a date, a handler, a signed amount, a method and a remark. Opened from
 // the menu for a new bill, or from the payables / receivables list for one unit with the
-// whole balance preset (openFor). A window states its captions, its mode tag, its kind
-// of bill and its print.
+// whole balance preset (openFor). "退出" asks before it throws away an amount typed and not
+// saved. A window states its captions, its mode tag, its kind of bill and its print.
 #include "bills/entry/money_bill_service.h"
 #include "bills/entry/unit_pick_target.h"
 #include "masterdata/new_units_target.h"
@@ -65,6 +65,10 @@ public:
     void acceptUnit(const QString &modeTag, const UnitPick &unit) override;
     void acceptNewUnit(const QString &modeTag, const NewUnit &unit) override;
 
+    // "退出" and the close box: closes at once when no amount was typed since the window
+    // opened or last saved, else only when the user agrees to throw the bill away.
+    void reject() override;
+
 signals:
     // A bill was saved in a window opened from a balance list: the list searches again.
     void savedForList();
@@ -75,4 +79,5 @@ protected:
 
 private:
     Config m_config;
+    QString m_savedAmount;   // the amount as the window was opened, preset or saved
 };

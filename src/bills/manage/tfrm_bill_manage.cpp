@@ -134,11 +134,24 @@ void TfrmBillManage::setReopen(const std::function<TfrmBillEntry *(QWidget *)> &
         m_edit->setVisible(bool(create));
 }
 
+QString TfrmBillManage::editRefusal() const
+{
+    const QString num = currentNumber();
+    if (num.isEmpty())
+        return {};
+    // Only a pre-stored bill has posted nothing yet; a posted one is corrected by deleting it
+    // and entering it again.
+    if (grid()->currentText(QStringLiteral("theDel")) == QStringLiteral("是"))
+        return QStringLiteral("单号 %1 已删除，不能修改！").arg(num);
+    if (grid()->currentText(QStringLiteral("预存")) == QStringLiteral("否"))
+        return QStringLiteral("单号 %1 已过账，不能修改！只有预存单可以修改；已过账的单据请删除后重新录入。").arg(num);
+    return {};
+}
+
 TfrmBillEntry *TfrmBillManage::createEditor()
 {
     const QString num = currentNumber();
-    if (!m_reopen || num.isEmpty() || grid()->currentText(QStringLiteral("预存")) == QStringLiteral("否")
-        || grid()->currentText(QStringLiteral("theDel")) == QStringLiteral("是"))
+    if (!m_reopen || num.isEmpty() || !editRefusal().isEmpty())
         return nullptr;
     TfrmBillEntry *e = m_reopen(this);
     e->EditNum = num;
@@ -148,6 +161,11 @@ TfrmBillEntry *TfrmBillManage::createEditor()
 
 void TfrmBillManage::myEdit()
 {
+    const QString refusal = editRefusal();
+    if (!refusal.isEmpty()) {
+        Msg::show(this, refusal);
+        return;
+    }
     TfrmBillEntry *e = createEditor();
     if (!e)
         return;

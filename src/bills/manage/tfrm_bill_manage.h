@@ -37,6 +37,8 @@ public:
     // The entry window for the current row, its bill loaded on show, or nullptr when the
     // row is not a pre-stored, undeleted bill. myEdit shows it modally.
     TfrmBillEntry *createEditor();
+    // Why "修改 &M" cannot re-open the current row (a posted or a deleted bill), or empty.
+    QString editRefusal() const;
 
 public slots:
     void myList();      // detail grids of the current row
