@@ -23,19 +23,31 @@ ResultGrid::ResultGrid(QWidget *parent) : QTableView(parent), m_model(new Result
         else
             m_model->toggleSort(section);
     });
+    connect(m_model, &QAbstractItemModel::modelReset, this, &ResultGrid::chooseFirstRow);
+    connect(m_model, &QAbstractItemModel::layoutChanged, this, &ResultGrid::chooseFirstRow);
+    connect(this, &QTableView::clicked, this, [this](const QModelIndex &i) {
+        if (i.isValid())
+            emit rowChosen();
+    });
     connect(this, &QTableView::doubleClicked, this, [this](const QModelIndex &i) {
         if (i.isValid())
             emit rowActivated();
     });
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        if (m_popup)
-            m_popup->popup(viewport()->mapToGlobal(pos));
+        if (!m_popup)
+            return;
+        // The pop-up's commands act on the row under the pointer, shown as current first.
+        const QModelIndex i = indexAt(pos);
+        if (i.isValid()) {
+            selectRowAt(i.row());
+            emit rowChosen();
+        }
+        m_popup->popup(viewport()->mapToGlobal(pos));
     });
 }
 
 void ResultGrid::load(QSqlQuery &query)
 {
-    const int keep = currentRowIndex();
     const QStringList oldFields = m_model->fields();
     m_model->load(query);
     if (m_model->fields() != oldFields) {
@@ -44,8 +56,16 @@ void ResultGrid::load(QSqlQuery &query)
             setColumnWidth(c, 100);
         }
     }
+}
+
+void ResultGrid::chooseFirstRow()
+{
+    // A row index kept from the rows before would now address another row.
     if (m_model->rowCount() > 0)
-        selectRowAt(qBound(0, keep, m_model->rowCount() - 1));
+        selectRowAt(0);
+    else
+        setCurrentIndex({});
+    emit rowChosen();
 }
 
 void ResultGrid::selectRowAt(int row)

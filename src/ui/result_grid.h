@@ -2,6 +2,9 @@
 // Read-only grid over a ResultModel: whole-row selection, title click sorts the fetched
 // rows (ascending red, descending blue), columns are addressed by their query alias.
 // The pop-up menu is attached only when a window says so (after its first query).
+// New rows (a query, a refresh, a sort) make the first row current; a click with either
+// button makes the clicked row current, a right click before its pop-up menu opens.
+// Each of these says rowChosen, which the grids showing the current row's details follow.
 #include "ui/result_model.h"
 
 #include <QTableView>
@@ -16,7 +19,7 @@ public:
     explicit ResultGrid(QWidget *parent = nullptr);
 
     ResultModel *result() const { return m_model; }
-    void load(QSqlQuery &query);          // keeps the current row where possible
+    void load(QSqlQuery &query);          // the first row becomes current
 
     void setColumnWidthOf(const QString &field, int width);
     void setColumnHiddenOf(const QString &field, bool hidden = true);
@@ -37,8 +40,11 @@ public:
 
 signals:
     void rowActivated();                  // double click on a row
+    void rowChosen();                     // the current row was set by new rows or a click
 
 private:
+    void chooseFirstRow();
+
     ResultModel *m_model;
     QMenu *m_popup = nullptr;
     bool m_sortable = true;

@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLabel>
@@ -149,6 +150,8 @@ private slots:
     void titleClickSorts();
     void sortOfALongListQueriesAgain();
     void detailGrids();
+    void firstRowCurrentAfterRefresh();
+    void rightClickMakesRowCurrent();
     void eightLists_data();
     void eightLists();
     void deleteFromTheList();
@@ -340,6 +343,81 @@ void TestBillManage::detailGrids()
     emit w.grid()->clicked(second);
     QCOMPARE(w.DBGrid2->result()->rowCount(), 0);
     QCOMPARE(w.DBGrid5->result()->rowCount(), 0);
+}
+
+// Four receipts of 1, 2, 3 and 4 apples, listed newest first (4 at the top).
+struct FourReceipts : Scene
+{
+    QStringList nums;
+    FourReceipts()
+    {
+        for (int n = 1; n <= 4; ++n)
+            nums.prepend(saveReceipt(QStringLiteral("2024-03-1%1").arg(n + 4), QString::number(n), "0", false));
+    }
+};
+
+QPoint rowCentre(const ResultGrid *g, int row)
+{
+    return g->visualRect(g->result()->index(row, 1)).center();
+}
+
+// The bill whose lines the detail grid shows, and their quantity.
+QString detailBill(const TfrmBillManage &w) { return w.DBGrid2->result()->text(0, "单号"); }
+QString detailCount(const TfrmBillManage &w) { return w.DBGrid2->result()->text(0, "数量"); }
+
+void TestBillManage::firstRowCurrentAfterRefresh()
+{
+    FourReceipts s;
+    TfrmJH_M w;
+    showWindow(w);
+    setDates(w, QDate(2024, 3, 14), QDate(2024, 3, 31));
+    w.query();
+    QCOMPARE(numbers(w), s.nums);
+    // The third bill clicked, then deleted: the list starts again at its first bill.
+    QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, rowCentre(w.grid(), 2));
+    QCOMPARE(w.currentNumber(), s.nums.at(2));
+    QCOMPARE(detailCount(w), QStringLiteral("2"));
+    w.deleteAction()->trigger();
+    QCOMPARE(TestDb::rows("select theDel from UJH where theNum=?", {s.nums.at(2)}), QStringList{"是"});
+    QCOMPARE(w.grid()->currentRowIndex(), 0);
+    QCOMPARE(w.currentNumber(), s.nums.at(0));
+    QCOMPARE(detailBill(w), s.nums.at(0));
+    QCOMPARE(detailCount(w), QStringLiteral("4"));
+    // So is a search, and a title click sorting the rows.
+    QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, rowCentre(w.grid(), 1));
+    w.query();
+    QCOMPARE(w.grid()->currentRowIndex(), 0);
+    QCOMPARE(detailBill(w), w.currentNumber());
+    QTest::mouseClick(w.grid()->viewport(), Qt::LeftButton, {}, rowCentre(w.grid(), 1));
+    emit w.grid()->horizontalHeader()->sectionClicked(w.grid()->result()->column("单号"));
+    QCOMPARE(w.grid()->currentRowIndex(), 0);
+    QCOMPARE(w.currentNumber(), s.nums.at(3));
+    QCOMPARE(detailCount(w), QStringLiteral("1"));
+}
+
+void TestBillManage::rightClickMakesRowCurrent()
+{
+    FourReceipts s;
+    TfrmJH_M w;
+    showWindow(w);
+    setDates(w, QDate(2024, 3, 14), QDate(2024, 3, 31));
+    w.query();
+    QCOMPARE(detailCount(w), QStringLiteral("4"));
+    // A right click on the third bill: it is current and its lines are shown before the
+    // pop-up's command runs, which then deletes that bill.
+    const QPoint at = rowCentre(w.grid(), 2);
+    QTest::mousePress(w.grid()->viewport(), Qt::RightButton, {}, at);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, at, w.grid()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(w.grid()->viewport(), &menuEvent);
+    QTest::mouseRelease(w.grid()->viewport(), Qt::RightButton, {}, at);
+    QVERIFY(w.popupMenu()->isVisible());
+    w.popupMenu()->close();
+    QCOMPARE(w.currentNumber(), s.nums.at(2));
+    QCOMPARE(detailBill(w), s.nums.at(2));
+    QCOMPARE(detailCount(w), QStringLiteral("2"));
+    w.deleteAction()->trigger();
+    QCOMPARE(TestDb::rows("select theNum from UJH_List where theNum in (select theNum from UJH where theDel='是')"),
+             QStringList{s.nums.at(2)});
 }
 
 void TestBillManage::eightLists_data()

@@ -67,8 +67,7 @@ TfrmBillManage::TfrmBillManage(BillKind kind, QWidget *parent)
     m_extraEnd = m_edit ? m_edit : deleteSection ? deleteSection : m_delete;
     connect(m_delete, &QAction::triggered, this, &TfrmBillManage::myDelete);
 
-    connect(this, &ListWindow::refreshed, this, &TfrmBillManage::myList);
-    connect(grid(), &QAbstractItemView::clicked, this, &TfrmBillManage::myList);
+    connect(grid(), &ResultGrid::rowChosen, this, &TfrmBillManage::myList);
     resize(1100, 700);
 }
 
