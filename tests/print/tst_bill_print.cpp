@@ -1,5 +1,6 @@
 // Bill layouts rendered to PDF and read back as text: titles, header fields, column
 // headings, footers, number formats, page breaks and missing bills.
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -377,6 +378,58 @@ private slots:
         QVERIFY(!TfrmDMPrint::PrintBS("BS240305-0001"));
         QCOMPARE(Msg::history().size(), 1);
         QVERIFY(m_target->outputs().isEmpty());
+    }
+
+    // Figures printed beside Chinese text stand on the same baseline: the digits of a cell
+    // of figures alone and those of a cell that also holds Chinese end on the same pixel
+    // row, at the size of the title and of the body, in a cell of one line and of two.
+    void mixedTextOnOneBaseline_data()
+    {
+        QTest::addColumn<double>("points");
+        QTest::addColumn<QString>("figures");
+        QTest::newRow("body size") << 9.0 << "12.50";
+        QTest::newRow("title size") << 16.0 << "12.50";
+        QTest::newRow("cell of two lines") << 9.0 << "12.50\n34";
+    }
+
+    void mixedTextOnOneBaseline()
+    {
+        QFETCH(double, points);
+        QFETCH(QString, figures);
+        ReportLayout layout;
+        layout.pageNumbers = false;
+        ReportRow row;
+        row.fontPt = points;
+        QString mixed = figures;
+        mixed.insert(figures.contains('\n') ? figures.indexOf('\n') : figures.size(), "苹果");
+        row.cells = {{mixed, 60}, {figures, 60}};
+        layout.footer = {row};
+        const QString pdf = m_out->filePath("baseline.pdf");
+        QVERIFY(ReportEngine::toPdf(layout, pdf));
+        const int dpi = 300;
+        run("pdftoppm", {"-r", QString::number(dpi), "-png", "-singlefile", pdf, m_out->filePath("baseline")});
+        QImage page(m_out->filePath("baseline.png"));
+        QVERIFY(!page.isNull());
+        // Lowest ink row of the first digits of a cell: the baseline of its first line.
+        const auto firstDigitsBottom = [&](double fromMm) {
+            const int from = qRound(fromMm * dpi / 25.4), to = qRound((fromMm + 60) * dpi / 25.4);
+            // Above the ink of a second line.
+            const int lineEnd = qRound((layout.margins.top() + 1.7 * points * 25.4 / 72) * dpi / 25.4);
+            int first = -1, bottom = -1;
+            for (int x = from; x < to && (first < 0 || x < first + dpi / 10); ++x)
+                for (int y = 0; y < lineEnd && y < page.height(); ++y)
+                    if (qGray(page.pixel(x, y)) < 128) {
+                        if (first < 0)
+                            first = x;
+                        bottom = qMax(bottom, y);
+                    }
+            return bottom;
+        };
+        const int besideChinese = firstDigitsBottom(layout.margins.left());
+        const int alone = firstDigitsBottom(layout.margins.left() + 60);
+        QVERIFY(besideChinese > 0 && alone > 0);
+        QVERIFY2(qAbs(besideChinese - alone) <= 1,
+                 qPrintable(QString("digits beside Chinese end on row %1, alone on row %2").arg(besideChinese).arg(alone)));
     }
 
     // The PDF carries its fonts: Liberation Sans for "Arial" and a CJK font for Chinese.

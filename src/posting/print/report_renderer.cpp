@@ -139,40 +139,83 @@ QTextOption cellOption(Qt::Alignment align)
     return o;
 }
 
-double textHeight(const QString &text, const QFont &font, QPaintDevice *device, double width)
+// The line every text of a font is set on. Latin text takes its glyphs from the first
+// family and Chinese text from the CJK family after it, whose ascent and descent are larger:
+// a line laid out on its own glyphs' metrics sits higher when it holds digits only, so in a
+// row a cell of figures stood above the Chinese cell beside it. Every line of every cell
+// takes the metrics of a line that holds both, so all share one baseline and one step.
+struct LineBox
 {
-    QString t = text;
-    t.replace(QLatin1Char('\n'), QChar::LineSeparator);
-    QTextLayout layout(t, font, device);
-    layout.setTextOption(cellOption(Qt::AlignLeft));
+    double ascent = 0;
+    double descent = 0;
+    double height() const { return ascent + descent; }
+};
+
+LineBox lineBox(const QFont &font, QPaintDevice *device)
+{
+    QTextLayout probe(QStringLiteral("0\u56fd"), font, device);
+    probe.beginLayout();
+    const QTextLine line = probe.createLine();
+    probe.endLayout();
+    return {line.ascent(), line.descent()};
+}
+
+// Lays `text` out in `rect` as the alignment says (wrapped, or cut to one line with "…"),
+// each line on the line box's baseline; draws it when a painter is given. Returns the
+// height of the text.
+double setText(QPainter *p, QString text, const QFont &font, QPaintDevice *device, const QRectF &rect,
+               Qt::Alignment align, bool oneLine)
+{
+    const LineBox box = lineBox(font, device);
+    QTextOption option = cellOption(align);
+    if (oneLine) {
+        text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        text = QFontMetricsF(font, device).elidedText(text, Qt::ElideRight, rect.width());
+        option.setWrapMode(QTextOption::NoWrap);
+    } else {
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    }
+    QTextLayout layout(text, font, device);
+    layout.setTextOption(option);
     layout.beginLayout();
-    double h = 0;
+    QList<QTextLine> lines;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        h += line.height();
+        line.setLineWidth(rect.width());
+        lines.append(line);
     }
     layout.endLayout();
-    return h;
+    const double height = lines.size() * box.height();
+    if (!p)
+        return height;
+    double top = rect.top();
+    if (align & Qt::AlignVCenter)
+        top += (rect.height() - height) / 2;
+    else if (align & Qt::AlignBottom)
+        top += rect.height() - height;
+    for (int i = 0; i < lines.size(); ++i)
+        lines[i].setPosition(QPointF(0, top + i * box.height() + box.ascent - lines.at(i).ascent()));
+    layout.draw(p, QPointF(rect.left(), 0));
+    return height;
 }
 } // namespace
 
 double ReportRenderer::rowHeight(const ReportRow &row, const Metrics &m) const
 {
     const QFont f = font(m_layout, row.fontPt > 0 ? row.fontPt : m_layout.bodyPt, row.bold);
-    const QFontMetricsF fm(f, m.device);
     const QList<double> widths = cellWidths(row, m.width, m.mmX);
-    double h = fm.height();
+    double h = lineBox(f, m.device).height();
     for (int i = 0; i < row.cells.size() && !row.oneLine; ++i) {
         const ReportCell &c = row.cells.at(i);
         if (!c.text.isEmpty())
-            h = qMax(h, textHeight(c.text, f, m.device, qMax(1.0, widths.at(i) - 2 * m.padX)));
+            h = qMax(h, setText(nullptr, c.text, f, m.device, QRectF(0, 0, qMax(1.0, widths.at(i) - 2 * m.padX), 0),
+                                Qt::AlignLeft, false));
     }
     return h + 2 * m.padY + row.spaceBefore * m.mmY;
 }
 
 void ReportRenderer::drawRow(QPainter &p, const ReportRow &row, double y, double h, const Metrics &m) const
 {
-    p.setFont(font(m_layout, row.fontPt > 0 ? row.fontPt : m_layout.bodyPt, row.bold));
+    const QFont f = font(m_layout, row.fontPt > 0 ? row.fontPt : m_layout.bodyPt, row.bold);
     y += row.spaceBefore * m.mmY;
     h -= row.spaceBefore * m.mmY;
     const QList<double> widths = cellWidths(row, m.width, m.mmX);
@@ -183,15 +226,8 @@ void ReportRenderer::drawRow(QPainter &p, const ReportRow &row, double y, double
         if (row.boxed)
             p.drawRect(cell);
         const QRectF inner = cell.adjusted(m.padX, m.padY, -m.padX, -m.padY);
-        if (c.text.isEmpty()) {
-        } else if (row.oneLine) {
-            const QFontMetricsF fm(p.font(), m.device);
-            QString t = c.text;
-            t.replace(QLatin1Char('\n'), QLatin1Char(' '));
-            p.drawText(inner, int(c.align) | Qt::TextSingleLine, fm.elidedText(t, Qt::ElideRight, inner.width()));
-        } else {
-            p.drawText(inner, c.text, cellOption(c.align));
-        }
+        if (!c.text.isEmpty())
+            setText(&p, c.text, f, m.device, inner, c.align, row.oneLine);
         x += widths.at(i);
     }
 }
