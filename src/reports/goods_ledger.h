@@ -14,8 +14,9 @@ const QStringList &cardCaptions();
 QStringList card(qint64 id);
 
 // The movements in the order they were posted, so each row's stock follows from the one
-// before; `ware` empty: every warehouse.
-QString statement(const QString &ware);
+// before; `ware` empty: every warehouse. A stock correction ("修改库存") is valued at the
+// stock row's cost price: with `hideCost` that price is left empty.
+QString statement(const QString &ware, bool hideCost = false);
 QVariantList values(qint64 id, const QString &ware);
 
 } // namespace GoodsLedger

@@ -89,6 +89,10 @@ TfrmKC::TfrmKC(QWidget *parent) : ListWindow(QStringLiteral("商品库存查询"
     connect(m_countAction, &QAction::triggered, this, [this] { runModal(createCountDialog()); });
     connect(m_priceAction, &QAction::triggered, this, [this] { runModal(createPriceDialog()); });
     connect(m_ledgerAction, &QAction::triggered, this, &TfrmKC::myLedger);
+    // Greyed for a user whose cost is hidden: the one edits the cost price, the other shows
+    // stock corrections valued at it.
+    m_priceAction->setEnabled(!costHidden());
+    m_ledgerAction->setEnabled(!costHidden());
     connect(m_deleteAction, &QAction::triggered, this, &TfrmKC::myDelete);
     connect(picView, &QAction::triggered, this, [this] {
         if (hasCurrent())

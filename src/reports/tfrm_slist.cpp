@@ -2,6 +2,7 @@
 #include "ui/grid_export.h"
 #include "reports/goods_ledger.h"
 #include "storage/db_error.h"
+#include "storage/globals.h"
 #include "storage/sql.h"
 #include "ui/dialog_layout.h"
 #include "ui/message_layer.h"
@@ -75,7 +76,7 @@ void TfrmSList::FormShow()
         const QStringList card = GoodsLedger::card(goodsId);
         for (int i = 0; i < card.size() && i < m_card.size(); ++i)
             m_card.at(i)->setText(card.at(i));
-        QSqlQuery q = Sql::exec(GoodsLedger::statement(ware), GoodsLedger::values(goodsId, ware));
+        QSqlQuery q = Sql::exec(GoodsLedger::statement(ware, Globals::costHidden()), GoodsLedger::values(goodsId, ware));
         m_grid->load(q);
     } catch (const DbError &e) {
         Msg::error(this, e.text());

@@ -45,6 +45,10 @@ inline QString myCKList;       // warehouse names joined by "','"
 inline QString mySQLStr;
 
 namespace Globals {
+// The signed-in user sees no cost price, cost value or profit: such columns and sums are
+// hidden, exported empty, and the cost corrections are refused.
+inline bool costHidden() { return myY == QStringLiteral("是"); }
+
 // Clears every login and settings value (tests and a second login in one process).
 void resetSession();
 }

@@ -105,7 +105,7 @@ QString run(QWidget *parent, const ExportParams &params, ResultModel *model, con
 
     SheetExportOptions options;
     options.title = myShopName + params.suffix;
-    options.hideCost = myY == QStringLiteral("是");
+    options.hideCost = Globals::costHidden();
     options.goodsCard = goodsCard;
     std::unique_ptr<QProgressDialog> progress;
     if (rows.count > progressFrom) {

@@ -64,8 +64,10 @@ BillListDef trading(const Trading &t)
         d.widths += {{QStringLiteral("单价"), 60}, {QStringLiteral("数量"), 60}, {QStringLiteral("金额"), 80}};
     d.widths += {{QStringLiteral("仓库名称"), 80}, {QStringLiteral("经手人"), 80}, {QStringLiteral("录入人"), 80},
                  {QStringLiteral("备注"), 100}};
-    if (t.kind == BillKind::XS)
+    if (t.kind == BillKind::XS) {
         d.hidden = {QStringLiteral("myID"), QStringLiteral("theJJ")};
+        d.costFields = {QStringLiteral("成本"), QStringLiteral("利润")};
+    }
 
     const QList<BillFilter> contact = {text(QStringLiteral("联  系  人"), QStringLiteral("thePro")),
                                        text(QStringLiteral("联系电话"), QStringLiteral("thePho")),

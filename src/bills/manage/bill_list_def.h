@@ -55,6 +55,7 @@ struct BillListDef
     QStringList sumCaptions;  // "合计金额：" ... in the order of the totals' sums
     ColumnWidths widths;
     QStringList hidden;
+    QStringList costFields;   // columns and sums of cost or profit: hidden when cost is hidden
     QList<BillFilter> filters;
     QList<BillGridDef> lines;       // one line grid; two for the assembly bill (in, out)
     BillGridDef settlement;         // empty statement: no settlement grid

@@ -1,6 +1,7 @@
 #include "bills/manage/tfrm_bill_list.h"
 #include "posting/num_text.h"
 #include "storage/db_error.h"
+#include "storage/globals.h"
 #include "storage/sql.h"
 #include "ui/db_com.h"
 #include "ui/result_grid.h"
@@ -147,6 +148,9 @@ void TfrmBillList::arrangeColumns()
         grid()->setColumnWidthOf(w.first, w.second);
     for (const QString &h : m_def.hidden)
         grid()->setColumnHiddenOf(h);
+    if (Globals::costHidden())
+        for (const QString &c : m_def.costFields)
+            grid()->setColumnHiddenOf(c);
     grid()->setSortable(m_def.sortable);
 }
 
@@ -159,4 +163,11 @@ void TfrmBillList::showTotals()
         const QVariant v = q.value(int(i) + 1);
         sumLabels[i]->setText(m_def.sumCaptions.at(i) + (v.isNull() ? QString() : numText(v.toDouble())));
     }
+
+    // A user whose cost is hidden sees no sum of cost or profit.
+    for (qsizetype i = 0; i < sumLabels.size() && Globals::costHidden(); ++i)
+        if (m_def.costFields.contains(Sql::fieldName(q, int(i) + 1))) {
+            sumLabels[i]->clear();
+            sumLabels[i]->hide();
+        }
 }

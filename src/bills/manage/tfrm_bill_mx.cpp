@@ -2,6 +2,7 @@
 #include "bills/manage/sales_statistics.h"
 #include "bills/manage/tfrm_cb_xs.h"
 #include "storage/db_error.h"
+#include "storage/globals.h"
 #include "ui/grid_export.h"
 #include "ui/message_layer.h"
 #include "ui/result_grid.h"
@@ -22,11 +23,13 @@ TfrmXS_MX::TfrmXS_MX(QWidget *parent) : TfrmBillLines(BillKind::XS, parent)
     m_cost = menu->addAction(QStringLiteral("修改成本 &M"));
     connect(m_stat, &QAction::triggered, this, &TfrmXS_MX::myStat);
     connect(m_cost, &QAction::triggered, this, &TfrmXS_MX::myCost);
+    // Offered but not open to a user whose cost is hidden, as the stock query's cost item.
+    m_cost->setEnabled(!Globals::costHidden());
 }
 
 TfrmCB_XS *TfrmXS_MX::createCostDialog()
 {
-    if (currentNumber().isEmpty())
+    if (Globals::costHidden() || currentNumber().isEmpty())
         return nullptr;
     auto *dlg = new TfrmCB_XS(this);
     dlg->myID = grid()->current(QStringLiteral("myID")).toLongLong();

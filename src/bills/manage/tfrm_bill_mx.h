@@ -27,7 +27,7 @@ public:
     QAction *costAction() const { return m_cost; }
 
     // The cost dialog for the current line, filled and connected to Ref, or nullptr on an
-    // empty list; "修改成本 &M" shows it modally.
+    // empty list or for a user whose cost is hidden; "修改成本 &M" shows it modally.
     TfrmCB_XS *createCostDialog();
     void myCost();
 
