@@ -154,7 +154,7 @@ int main(int argc, char *argv[])
             watcher.stop();
             if (!taken) {   // a list window inside the main window
                 for (QMdiSubWindow *sub : main.mdiArea()->subWindowList())
-                    if (auto *w = qobject_cast<ListWindow *>(sub->widget())) {
+                    if (auto *w = sub->findChild<ListWindow *>()) {
                         // Date ranges start at today; the sample shop ends on its working date.
                         for (QDateEdit *d : w->findChildren<QDateEdit *>()) {
                             if (d->date() <= workDate)

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -250,7 +251,10 @@ const QStringList &TfrmMain::listWindowOrder()
 QWidget *TfrmMain::openList(const QString &windowClass) const
 {
     const QPointer<QMdiSubWindow> sub = m_lists.value(windowClass);
-    return sub ? sub->widget() : nullptr;
+    if (!sub)
+        return nullptr;
+    auto *scroll = qobject_cast<QScrollArea *>(sub->widget());
+    return scroll ? scroll->widget() : sub->widget();
 }
 
 void TfrmMain::myfrmClose()
@@ -300,7 +304,15 @@ QMdiSubWindow *TfrmMain::showListWindow(QWidget *w)
     if (!w)
         return nullptr;
     w->setAttribute(Qt::WA_DeleteOnClose);
-    QMdiSubWindow *sub = m_mdi->addSubWindow(w);
+    // The window fills the work area; where its filters and buttons need more room than the
+    // area has (a narrow screen), it keeps that room and scrolls inside the area, so that
+    // every button and column stays reachable.
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(w);
+    scroll->setWindowTitle(w->windowTitle());
+    QMdiSubWindow *sub = m_mdi->addSubWindow(scroll);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->showMaximized();
     return sub;

@@ -45,10 +45,12 @@ ListWindow::ListWindow(const QString &caption, QWidget *parent)
     m_grid->setSortHandler([this](int column) { sortBy(column); });
     // Inside the main window the frame is closed, which closes and frees this window too.
     connect(m_closeButton, &QPushButton::clicked, this, [this] {
-        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            frame->close();
-        else
-            close();
+        for (QWidget *p = parentWidget(); p; p = p->parentWidget())
+            if (auto *frame = qobject_cast<QMdiSubWindow *>(p)) {
+                frame->close();
+                return;
+            }
+        close();
     });
     resize(1000, 600);
 }

@@ -6,6 +6,7 @@
 #include "storage/globals.h"
 #include "storage/sql.h"
 #include "support/test_db.h"
+#include "ui/list_window.h"
 #include "ui/message_layer.h"
 #include "ui/window_registry.h"
 
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -74,6 +77,7 @@ private slots:
     void menuRights();
     void toolbarActsOnlyForShownItems();
     void atMostOneListWindow();
+    void listWindowWithinWorkArea();
     void statusBarAndCaption();
     void exitAsks();
     void badDatabaseEndsStart_data();
@@ -180,6 +184,41 @@ void TestMainWindow::atMostOneListWindow()
     QTest::qWait(20);
     QCOMPARE(w.mdiArea()->subWindowList().size(), 0);
     QCOMPARE(g_opened, 3);
+}
+
+// The stock query needs more width than a main window on a 1280-pixel screen gives it: it
+// opens within the work area all the same, and each of its buttons can be scrolled to.
+void TestMainWindow::listWindowWithinWorkArea()
+{
+    TestDb db;
+    registerAllWindows();
+    TfrmMain w;
+    w.applyRights(TestDb::rows("SELECT MNum FROM SLevel WHERE UID=1 ORDER BY MNum"));
+    w.resize(1280, 760);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.itemClick("Q1");
+    auto *list = qobject_cast<ListWindow *>(w.openList("TfrmKC"));
+    QVERIFY(list);
+    QTest::qWait(20);
+    QWidget *area = w.mdiArea()->viewport();
+    QVERIFY2(list->minimumSizeHint().width() > area->width(), "the stock query fits: the case is not shown");
+    QMdiSubWindow *sub = w.mdiArea()->subWindowList().value(0);
+    QVERIFY(sub && sub->isMaximized());
+    QVERIFY(area->rect().contains(sub->geometry()));
+    QScrollArea *scroll = nullptr;
+    for (QWidget *p = list->parentWidget(); p && !scroll; p = p->parentWidget())
+        scroll = qobject_cast<QScrollArea *>(p);
+    QVERIFY(scroll);
+    for (QPushButton *b : {list->queryButton(), list->excelButton(), list->closeButton()}) {
+        scroll->ensureWidgetVisible(b);
+        QVERIFY2(area->rect().contains(QRect(b->mapTo(area, QPoint(0, 0)), b->size())), qPrintable(b->text()));
+    }
+    // 退出 closes the window and its frame.
+    QTest::mouseClick(list->closeButton(), Qt::LeftButton);
+    QTest::qWait(20);
+    QVERIFY(!w.openList("TfrmKC"));
+    QVERIFY(w.mdiArea()->subWindowList().isEmpty());
 }
 
 void TestMainWindow::statusBarAndCaption()
