@@ -6,7 +6,6 @@
 
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <cmath>
 
 namespace PeriodReport {
 
@@ -24,19 +23,19 @@ QString keyExpression(Period p)
     return QStringLiteral("myDate");
 }
 
-// Whole periods between the dates, by the mean month and year for the longer periods.
+// Periods from the start's to the end's, both counted: calendar days, months or years,
+// so that a range ending on any day of a month (year) includes that month (year).
 int periodCount(Period p, const QDate &from, const QDate &to)
 {
-    const qint64 days = from.daysTo(to);
     switch (p) {
     case Month:
-        return int(std::trunc(double(days) / 30.4375)) + 1;
+        return (to.year() - from.year()) * 12 + to.month() - from.month() + 1;
     case Year:
-        return int(std::trunc(double(days) / 365.25)) + 1;
+        return to.year() - from.year() + 1;
     case Day:
         break;
     }
-    return int(days) + 1;
+    return int(from.daysTo(to)) + 1;
 }
 } // namespace
 

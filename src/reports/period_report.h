@@ -43,9 +43,9 @@ const QList<Source> &sources();
 QString sourceCondition(const Source &s, const Filters &f, QVariantList &values);
 
 QString periodKey(Period p, const QDate &date);
-// The period keys from `from` to `to` as the report counts them: whole days + 1; for
-// months trunc(days / 30.4375) + 1 and for years trunc(days / 365.25) + 1 steps of one
-// calendar month or year from `from`. Empty when `from` is after `to`.
+// The period keys from `from` to `to`, both included: every calendar day, month or year
+// from the one `from` lies in to the one `to` lies in (2021-01-31 to 2021-12-31 gives the
+// twelve months "2021-01" to "2021-12"). Empty when `from` is after `to`.
 QStringList periodKeys(Period p, const QDate &from, const QDate &to);
 
 // The range the window shows on open, for the working date.

@@ -134,16 +134,24 @@ void TestPeriodReports::periodKeys_data()
     QTest::newRow("days over new year") << int(PeriodReport::Day) << "2023-12-30" << "2024-01-02"
                                         << QStringList{"2023-12-30", "2023-12-31", "2024-01-01", "2024-01-02"};
     QTest::newRow("start after end") << int(PeriodReport::Day) << "2024-03-06" << "2024-03-05" << QStringList{};
-    QTest::newRow("15th to 14th: one month") << int(PeriodReport::Month) << "2024-01-15" << "2024-02-14"
-                                             << QStringList{"2024-01"};
+    QTest::newRow("15th to 14th: both months") << int(PeriodReport::Month) << "2024-01-15" << "2024-02-14"
+                                               << QStringList{"2024-01", "2024-02"};
+    QTest::newRow("31st to 31st: December kept") << int(PeriodReport::Month) << "2021-01-31" << "2021-12-31"
+                                                 << QStringList{"2021-01", "2021-02", "2021-03", "2021-04", "2021-05",
+                                                                "2021-06", "2021-07", "2021-08", "2021-09", "2021-10",
+                                                                "2021-11", "2021-12"};
+    QTest::newRow("within one month") << int(PeriodReport::Month) << "2024-02-03" << "2024-02-20"
+                                      << QStringList{"2024-02"};
     QTest::newRow("months over new year") << int(PeriodReport::Month) << "2023-11-01" << "2024-02-29"
                                           << QStringList{"2023-11", "2023-12", "2024-01", "2024-02"};
     QTest::newRow("from the 31st") << int(PeriodReport::Month) << "2024-01-31" << "2024-04-30"
-                                   << QStringList{"2024-01", "2024-02", "2024-03"};   // 90 days: under three mean months
+                                   << QStringList{"2024-01", "2024-02", "2024-03", "2024-04"};
     QTest::newRow("two years") << int(PeriodReport::Year) << "2023-01-01" << "2024-12-31"
                                << QStringList{"2023", "2024"};
-    QTest::newRow("under a mean year") << int(PeriodReport::Year) << "2023-06-01" << "2024-05-31"
-                                       << QStringList{"2023"};
+    QTest::newRow("across a new year") << int(PeriodReport::Year) << "2023-06-01" << "2024-05-31"
+                                       << QStringList{"2023", "2024"};
+    QTest::newRow("new year's eve to new year's day") << int(PeriodReport::Year) << "2023-12-31" << "2024-01-01"
+                                                      << QStringList{"2023", "2024"};
 }
 
 void TestPeriodReports::periodKeys()
@@ -258,6 +266,13 @@ void TestPeriodReports::windowRunsAndChecksDates()
 
     TfrmBB_M month;
     QCOMPARE(month.dates()->fromText() + "/" + month.dates()->toText(), QStringLiteral("2023-04-01/2024-03-31"));
+    month.query();
+    QCOMPARE(month.grid()->result()->rowCount(), 12);
+    QCOMPARE(month.grid()->result()->text(0, "日期") + " " + month.grid()->result()->text(0, "销售数量"),
+             QStringLiteral("2024-03 2"));
+    // A range ending early in its last month still shows that month's bills.
+    month.dates()->fromEdit()->setDate(QDate(2023, 4, 30));
+    month.dates()->toEdit()->setDate(QDate(2024, 3, 20));
     month.query();
     QCOMPARE(month.grid()->result()->rowCount(), 12);
     QCOMPARE(month.grid()->result()->text(0, "日期") + " " + month.grid()->result()->text(0, "销售数量"),
