@@ -1,9 +1,12 @@
 #include "posting/num_text.h"
+#include "storage/sql.h"
 
 #include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+QString sumText(double value) { return numText(Sql::money(value)); }
 
 QString numText(double value)
 {

@@ -17,6 +17,11 @@
 // parseNumber() reads back every text this produces.
 QString numText(double value);
 
+// The text of a total of money or quantities: rounded to the four decimals the books
+// keep, so that the floating-point residue a long sum or a difference gathers never shows
+// (-866833.978000001 -> "-866833.978"), then as numText().
+QString sumText(double value);
+
 // Strict reading of a typed number: optional sign, digits with at most one ".", an
 // optional exponent ("1e3", "2.5E-2"); ".5" and "5." are accepted; blanks around the
 // number are ignored. Grouping ("1,000"), a decimal comma, "inf", "nan", hex, an empty

@@ -152,9 +152,9 @@ void TfrmKC::showTotals()
 {
     const StockQuery::Totals t = StockQuery::totals(Lab_where, Lab_whereValues);
     footer()->setText(QStringLiteral("记录：") + QString::number(t.rows));
-    m_countLabel->setText(QStringLiteral("数量：") + numText(t.count));
+    m_countLabel->setText(QStringLiteral("数量：") + sumText(t.count));
     // A user whose costs are hidden sees no cost in the total either.
-    m_amountLabel->setText(costHidden() ? QString() : QStringLiteral("金额：") + numText(t.amount));
+    m_amountLabel->setText(costHidden() ? QString() : QStringLiteral("金额：") + sumText(t.amount));
 }
 
 bool TfrmKC::hasCurrent() const { return grid()->hasRows() && grid()->currentRowIndex() >= 0; }

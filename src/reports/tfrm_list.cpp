@@ -48,7 +48,7 @@ void TfrmList::showTotals()
 {
     const FundFlowLog::Totals t = FundFlowLog::totals(Lab_where, Lab_whereValues);
     footer()->setText(QStringLiteral("日志数量：") + QString::number(t.rows));
-    m_in->setText(QStringLiteral("收入合计：") + numText(t.in));
-    m_out->setText(QStringLiteral("支出合计：") + numText(t.out));
-    m_balance->setText(QStringLiteral("结余合计：") + numText(t.in - t.out));
+    m_in->setText(QStringLiteral("收入合计：") + sumText(t.in));
+    m_out->setText(QStringLiteral("支出合计：") + sumText(t.out));
+    m_balance->setText(QStringLiteral("结余合计：") + sumText(t.in - t.out));
 }

@@ -47,7 +47,7 @@ void TfrmUnitsBalance::showTotals()
     footer()->setText(QStringLiteral("往来单位数量：") + QString::number(q.value(0).toLongLong()));
     const QVariant sum = q.value(1);
     Label2->setText(UnitsBalance::amountAlias(m_side) + QStringLiteral("：")
-                    + (sum.isNull() ? QString() : numText(sum.toDouble())));
+                    + (sum.isNull() ? QString() : sumText(sum.toDouble())));
 }
 
 TfrmMoneyEntry *TfrmUnitsBalance::createEntry()

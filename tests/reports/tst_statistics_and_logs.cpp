@@ -194,6 +194,15 @@ void TestStatisticsAndLogs::fundFlowDatesAndTotals()
     QCOMPARE(w.footer()->text(), QStringLiteral("日志数量：2"));
     QCOMPARE(w.inLabel()->text() + " " + w.outLabel()->text() + " " + w.balanceLabel()->text(),
              QStringLiteral("收入合计：0.2 支出合计：0.3 结余合计：-0.1"));
+
+    // Large totals whose difference a double cannot hold exactly show as money.
+    myWorkDate = "2024-03-20";
+    TfrmDM::SaveList("收款单录入", "Y", 12687284.88, 0, "现金", "掌柜", "系统管理员");
+    TfrmDM::SaveList("付款单录入", "Z", 0, 13382152.354, "现金", "掌柜", "系统管理员");
+    w.dates()->fromEdit()->setDate(QDate(2024, 3, 20));
+    w.dates()->toEdit()->setDate(QDate(2024, 3, 20));
+    QTest::mouseClick(w.queryButton(), Qt::LeftButton);
+    QCOMPARE(w.balanceLabel()->text(), QStringLiteral("结余合计：-694867.474"));
 }
 
 QTEST_MAIN(TestStatisticsAndLogs)

@@ -206,16 +206,16 @@ void TfrmBillEntry::myFindSP()
 void TfrmBillEntry::mySumMoney()
 {
     const EntryTotals t = EntryTotals::of(currentBill().lines);
-    Edit6->setText(numText(t.quantity));
+    Edit6->setText(sumText(t.quantity));
     Lab_Count = Edit6->text();
-    Edit2->setText(numText(t.amount));
+    Edit2->setText(sumText(t.amount));
     Edit3->setText(Edit2->text());
     Edit4->setText(QStringLiteral("0"));
 }
 
 void TfrmBillEntry::Edit3Change()
 {
-    Edit4->setText(numText(EntryTotals::number(Edit2->text()) - EntryTotals::number(Edit3->text())));
+    Edit4->setText(sumText(EntryTotals::number(Edit2->text()) - EntryTotals::number(Edit3->text())));
 }
 
 void TfrmBillEntry::L1Click()

@@ -85,5 +85,5 @@ void TfrmSettleQuery::showTotals()
     q.next();
     footer()->setText(SettlementQuery::def(m_kind).countCaption + QString::number(q.value(0).toLongLong()));
     const QVariant sum = q.value(1);
-    Label2->setText(SettlementQuery::def(m_kind).word + QStringLiteral("款金额：") + (sum.isNull() ? QString() : numText(sum.toDouble())));
+    Label2->setText(SettlementQuery::def(m_kind).word + QStringLiteral("款金额：") + (sum.isNull() ? QString() : sumText(sum.toDouble())));
 }

@@ -115,8 +115,8 @@ void TfrmStockBillEntry::myFindSP()
 void TfrmStockBillEntry::mySumMoney()
 {
     const EntryTotals t = EntryTotals::of(linesOf(StringGrid1));
-    Edit6->setText(numText(t.quantity));
-    Edit2->setText(numText(t.amount));
+    Edit6->setText(sumText(t.quantity));
+    Edit2->setText(sumText(t.amount));
 }
 
 StockBill TfrmStockBillEntry::currentBill() const

@@ -161,7 +161,7 @@ void TfrmBillList::showTotals()
     Label1->setText(m_def.countCaption + QString::number(q.value(0).toLongLong()));
     for (qsizetype i = 0; i < sumLabels.size(); ++i) {
         const QVariant v = q.value(int(i) + 1);
-        sumLabels[i]->setText(m_def.sumCaptions.at(i) + (v.isNull() ? QString() : numText(v.toDouble())));
+        sumLabels[i]->setText(m_def.sumCaptions.at(i) + (v.isNull() ? QString() : sumText(v.toDouble())));
     }
 
     // A user whose cost is hidden sees no sum of cost or profit.
