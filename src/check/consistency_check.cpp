@@ -174,21 +174,9 @@ private:
 
 // ---- The goods ledger, read once -----------------------------------------------------
 
-bool isLower(QChar c) { return c >= u'a' && c <= u'z'; }
-
 // Texts are told apart as the database tells them apart: blind to the case of ASCII
-// letters. The key holds them in capitals, which leaves the usual bill numbers, types and
-// warehouse names as they are (no copy).
-QString caseKey(const QString &text)
-{
-    if (std::none_of(text.cbegin(), text.cend(), isLower))
-        return text;
-    QString out = text;
-    for (QChar &c : out)
-        if (isLower(c))
-            c = QChar(char16_t(c.unicode() - (u'a' - u'A')));
-    return out;
-}
+// letters only.
+QString caseKey(const QString &text) { return Dialect::textKey(text); }
 
 // The order of texts as the database sorts them: ASCII letters as small letters.
 int compareNoCase(const QString &a, const QString &b)

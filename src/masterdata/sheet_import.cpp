@@ -4,6 +4,7 @@
 #include "masterdata/name_pinyin.h"
 #include "posting/bill_numbering.h"
 #include "posting/tfrm_dm.h"
+#include "storage/dialect.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
@@ -144,7 +145,7 @@ ImportResult ShopImport::run(const SheetTable &table, bool saveStock, const QStr
             nextSequence = BillNumbering::freeSPSequence(nextSequence);
             g.in.code = dateCode + BillNumbering::sequenceText(nextSequence);
         }
-        const QString key = g.in.category.toLower();
+        const QString key = Dialect::textKey(g.in.category);
         if (!discounts.contains(key))
             discounts.insert(key, TfrmDM::myRetZK(g.in.category).toInt());
 

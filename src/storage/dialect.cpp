@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace Dialect {
 
@@ -24,6 +25,20 @@ QString textType() { return isServer() ? QStringLiteral("citext") : QStringLiter
 QString realType() { return isServer() ? QStringLiteral("double precision DEFAULT 0") : QStringLiteral("REAL DEFAULT 0"); }
 QString moneyType() { return isServer() ? QStringLiteral("numeric(19,4) DEFAULT 0") : QStringLiteral("MONEY DEFAULT 0"); }
 QString integerType() { return isServer() ? QStringLiteral("integer DEFAULT 0") : QStringLiteral("INTEGER DEFAULT 0"); }
+
+QString textKey(const QString &text)
+{
+    const auto isLower = [](QChar c) { return c >= u'a' && c <= u'z'; };
+    // Most texts (bill numbers, types, Chinese names) hold no small ASCII letter and are
+    // their own key, without a copy.
+    if (std::none_of(text.cbegin(), text.cend(), isLower))
+        return text;
+    QString out = text;
+    for (QChar &c : out)
+        if (isLower(c))
+            c = QChar(char16_t(c.unicode() - (u'a' - u'A')));
+    return out;
+}
 
 QStringList serverPrelude()
 {

@@ -27,6 +27,11 @@ QString realType();              // prices, quantities, balances
 QString moneyType();
 QString integerType();
 
+// The key under which both engines hold texts equal: ASCII letters folded to capitals,
+// every other character as it is (full-width "Ａ" and "ａ" stay apart, as the database
+// keeps them). For maps in memory that must group as the database does.
+QString textKey(const QString &text);
+
 // Statements a new server database needs before the tables (the case-blind text type and
 // the functions the statements use that the server lacks).
 QStringList serverPrelude();

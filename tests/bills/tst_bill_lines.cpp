@@ -165,6 +165,7 @@ private slots:
     void costRefusals_data();
     void costRefusals();
     void statisticsBothWays();
+    void statisticsKeepsNonAsciiCase();
     void statisticsWorkbook();
     void statisticsWiderThanASheet();
     void excelOfTheSalesLines();
@@ -370,6 +371,27 @@ void TestBillLines::statisticsBothWays()
         QCOMPARE(a.rows, b.rows);
     }
     QCOMPARE(SalesStatistics::build(apples).goodsColumns, 1);
+}
+
+void TestBillLines::statisticsKeepsNonAsciiCase()
+{
+    // Warehouses named with full-width "Ａ" and "ａ" are two to the database, so two rows;
+    // handlers differing in ASCII case only are one, so one row each.
+    Scene s;
+    const QString a = Scene::save(true, s.c1, W1, {Scene::line(s.apple, 3, 4)});
+    const QString b = Scene::save(true, s.c1, W2, {Scene::line(s.apple, 3, 2)});
+    const QString c = Scene::save(true, s.c1, W1, {Scene::line(s.apple, 3, 1)});
+    Sql::exec("update UXS set WName=?, UName='Li' where theNum=?", {QStringLiteral("Ａ仓"), a});
+    Sql::exec("update UXS set WName=?, UName='li' where theNum=?", {QStringLiteral("ａ仓"), b});
+    Sql::exec("update UXS set WName=?, UName='LI' where theNum=?", {QStringLiteral("Ａ仓"), c});
+    SalesStatistics::Input all;
+    const SalesStatSheet sheet = SalesStatistics::build(all);
+    QCOMPARE(sheet.rows.size(), 2);
+    QStringList apples;
+    for (const QVariantList &r : sheet.rows)
+        apples.append(r.at(10).toString() + ":" + r.at(5).toString());
+    QCOMPARE(apples, (QStringList{QStringLiteral("Ａ仓:5"), QStringLiteral("ａ仓:2")}));
+    QCOMPARE(sheet.rows, SalesStatistics::buildCellByCell(all).rows);
 }
 
 void TestBillLines::statisticsWorkbook()

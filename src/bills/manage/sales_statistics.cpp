@@ -1,5 +1,6 @@
 #include "bills/manage/sales_statistics.h"
 #include "spreadsheet/sheet_writer.h"
+#include "storage/dialect.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
 
@@ -32,10 +33,11 @@ struct Goods
     qint64 id;
 };
 
-// Warehouse and handler names compare without case, as the database groups them.
+// Warehouse and handler names compare as the database groups them: blind to ASCII case.
 QString key(qint64 unit, const QString &ware, const QString &handler)
 {
-    return QString::number(unit) + QLatin1Char('\x1f') + ware.toLower() + QLatin1Char('\x1f') + handler.toLower();
+    return QString::number(unit) + QLatin1Char('\x1f') + Dialect::textKey(ware) + QLatin1Char('\x1f')
+        + Dialect::textKey(handler);
 }
 
 QList<Group> groups(const SalesStatistics::Input &in)
