@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace BillFixture;
 
@@ -103,6 +104,22 @@ private slots:
         QCOMPARE(g->currentLine(), 2);
         QCOMPARE(s.w->Edit2->text(), price);
         QCOMPARE(s.w->Edit3->text(), price);
+
+        // The spec of goods already on the bill adds one to its line instead of offering the
+        // quick-add (which, should it open, is closed and noted).
+        bool quickAdd = false;
+        QTimer::singleShot(0, [&quickAdd] {
+            if (auto *d = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                quickAdd = true;
+                d->reject();
+            }
+        });
+        Sql::exec("update SShop set theStand='XL-9' where ID=?", {s.apple});
+        s.typeCode(2, QStringLiteral("xl-9"));
+        QVERIFY(!quickAdd);
+        QCOMPARE(g->text(1, 6), QStringLiteral("2"));
+        QCOMPARE(g->text(2, 1), QString());
+        QVERIFY(!g->hasGoods(2));
     }
 
     void checks_data()

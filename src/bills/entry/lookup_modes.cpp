@@ -29,10 +29,11 @@ QString alias(const QString &caption)
     return QLatin1Char('"') + c + QLatin1Char('"');
 }
 
-QString goodsSearch(const QString &tag, QVariantList *values, const QString &text)
+// The goods search: name, pinyin, code and, with `withSpec`, the spec (规格型号).
+QString goodsSearch(bool withSpec, QVariantList *values, const QString &text)
 {
     QStringList cols = {"theName", "thePY", "theNum"};
-    if (tag != QLatin1String("cgth"))
+    if (withSpec)
         cols.append(QStringLiteral("theStand"));
     QStringList parts;
     for (const QString &c : cols) {
@@ -66,7 +67,8 @@ LookupStatement goodsQuery(const QString &tag, const QString &text, const QList<
                       alias(GoodsService::customCaption(3)),
                       sales ? QStringLiteral("theXS as 销售单价") : QStringLiteral("theJH as 采购单价"),
                       sales ? QStringLiteral("theJH") : QStringLiteral("theXS"));
-    s.text += kActiveGoods + goodsSearch(tag, &s.values, text);
+    // The purchase return's lookup leaves the spec out.
+    s.text += kActiveGoods + goodsSearch(tag != QLatin1String("cgth"), &s.values, text);
     if (!excluded.isEmpty()) {
         QStringList marks;
         for (qint64 id : excluded) {
@@ -79,10 +81,11 @@ LookupStatement goodsQuery(const QString &tag, const QString &text, const QList<
     return s;
 }
 
-LookupStatement goodsKeysQuery(const QString &tag, const QString &text)
+LookupStatement goodsKeysQuery(const QString &text)
 {
     LookupStatement s;
-    s.text = QStringLiteral("select ID") + kActiveGoods + goodsSearch(tag, &s.values, text);
+    // Every bill looks for the goods already on it by the same search, spec included.
+    s.text = QStringLiteral("select ID") + kActiveGoods + goodsSearch(true, &s.values, text);
     return s;
 }
 

@@ -45,8 +45,9 @@ bool isUnitTag(const QString &tag);
 // custom-field captions, 单位, 采购单价 or 销售单价 (sales tags), 备注, ID, theZK and the
 // other price (theXS or theJH).
 LookupStatement goodsQuery(const QString &tag, const QString &text, const QList<qint64> &excluded);
-// The same search without the exclusion, keys only (to find goods already on the bill).
-LookupStatement goodsKeysQuery(const QString &tag, const QString &text);
+// Keys of the goods matching name, pinyin initials, code or spec, without any exclusion:
+// the search every goods bill uses to find goods already on it.
+LookupStatement goodsKeysQuery(const QString &text);
 // Caption of the column holding the price shown for the tag: "采购单价" or "销售单价".
 QString priceColumn(const QString &tag);
 // Reads one row of a goods query result into a pick.

@@ -90,7 +90,7 @@ void TfrmLineEntry::findGoods(BillGrid *g, const QString &tag)
         }
         if (!typed.isEmpty()) {
             // Goods already on the grid: one more of it on its own line.
-            const LookupStatement keys = LookupModes::goodsKeysQuery(tag, typed);
+            const LookupStatement keys = LookupModes::goodsKeysQuery(typed);
             QSqlQuery q = Sql::exec(keys.text, keys.values);
             QList<qint64> ids;
             while (q.next() && ids.size() < 2)
