@@ -414,6 +414,31 @@ CheckRule stockRule(const QString &caption, int limit, LedgerPass &pass)
     return r.take();
 }
 
+// ---- Stock valued at cost 0 ----------------------------------------------------------
+
+// Stock held at cost 0 while the goods has a cost undervalues the stock, and a sale from
+// it shows no cost. A goods item has a cost when its own cost is not 0 and it was never
+// taken in free: no purchase receipt or assembly line brought it in at price 0 and no
+// import opened its stock at price 0 (such goods may rightly lie at cost 0 in the
+// warehouse that took them in, whatever they cost elsewhere).
+CheckRule zeroCostRule(const QString &caption, int limit)
+{
+    RuleBuilder r(caption,
+                  {QStringLiteral("仓库"), QStringLiteral("商品ID"), QStringLiteral("商品编码"), QStringLiteral("商品名称"),
+                   QStringLiteral("库存数量"), QStringLiteral("成本单价"), QStringLiteral("商品成本")},
+                  limit);
+    r.addRows(QStringLiteral("SELECT k.WName, k.SID, g.theNum, g.theName, k.theCount, k.theCB, g.theCB"
+                             " FROM UKC k JOIN SShop g ON g.ID = k.SID"
+                             " WHERE k.theCount > 0 AND k.theCB = 0 AND g.theCB <> 0"
+                             " AND NOT EXISTS (SELECT 1 FROM UJH_List l WHERE l.SID = k.SID AND l.thePrice = 0)"
+                             " AND NOT EXISTS (SELECT 1 FROM UCZ_I_List l WHERE l.SID = k.SID AND l.thePrice = 0)"
+                             " AND NOT EXISTS (SELECT 1 FROM SList l WHERE l.SID = k.SID AND l.theType = %1"
+                             " AND l.SPrice = 0)"
+                             " ORDER BY k.WName, k.SID")
+                  .arg(quoted("商品导入")));
+    return r.take();
+}
+
 // ---- The ledger's running stock ------------------------------------------------------
 
 CheckRule runningRule(const QString &caption, int limit, const LedgerPass &pass)
@@ -838,6 +863,7 @@ QList<CheckRule> run(int rowLimit, const Progress &progress)
     };
     const QList<std::pair<QString, std::function<CheckRule(const QString &)>>> rules = {
         {QStringLiteral("库存数量 = 商品台账的入库减出库"), [&](const QString &c) { return stockRule(c, rowLimit, pass()); }},
+        {QStringLiteral("有成本的商品，库存不以成本 0 计价"), [&](const QString &c) { return zeroCostRule(c, rowLimit); }},
         {QStringLiteral("商品台账的库存数量 = 上一行 + 入库 − 出库"), [&](const QString &c) { return runningRule(c, rowLimit, pass()); }},
         {QStringLiteral("商品台账 = 单据明细的过账与删除冲回"), [&](const QString &c) { return ledgerRule(c, rowLimit, pass()); }},
         {QStringLiteral("资金流水 = 单据的收付款、结算与删除冲回"), [&](const QString &c) { return flowRule(c, rowLimit); }},

@@ -1,10 +1,10 @@
 #pragma once
 // Reads the books and reports, rule by rule, the rows that break them: stock against the
-// goods ledger, the ledger's running stock row by row, the ledger and the fund-flow log
-// against the bills that wrote them, the trading units' balances against their bills,
-// bill headers against their lines and settlement rows, the amount in capitals, unique
-// bill numbers, lines and settlement rows without a header, and the database file's own
-// check.
+// goods ledger, stock held at cost 0 for goods that have a cost, the ledger's running
+// stock row by row, the ledger and the fund-flow log against the bills that wrote them,
+// the trading units' balances against their bills, bill headers against their lines and
+// settlement rows, the amount in capitals, unique bill numbers, lines and settlement rows
+// without a header, and the database file's own check.
 //
 // Everything is read in one read transaction on the program's connection, so the rules
 // see one state of the books even while another workstation saves (the file check, which

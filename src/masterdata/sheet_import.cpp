@@ -158,6 +158,7 @@ ImportResult ShopImport::run(const SheetTable &table, bool saveStock, const QStr
                 TfrmDM::KC_Up(ware, id, g.quantity);
                 TfrmDM::SaveSList(QStringLiteral("商品导入"), QStringLiteral(""), ware, id, g.quantity, 0,
                                   found.value(1).toDouble());
+                TfrmDM::fillMissingCost(ware, id);
             }
         } else {
             if (!g.in.category.isEmpty()

@@ -8,6 +8,7 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -135,6 +136,50 @@ void Costing::myShopCB(qint64 goodsId, double quantity, const QString &ware, dou
     Sql::exec(QStringLiteral("UPDATE SShop SET theCB = ? WHERE ID = ?"), {r, goodsId});
     Sql::exec(QStringLiteral("UPDATE UKC SET theCB = ? WHERE WName = ? AND SID = ?"), {r, ware, goodsId});
     guard.commit();
+}
+
+double Costing::arrivalCost(double held, double heldCost, double quantity, double arrivingCost)
+{
+    if (quantity <= 0.0)
+        return heldCost;
+    if (held <= 0.0 || heldCost == 0.0)
+        return arrivingCost;
+    return (held * heldCost + quantity * arrivingCost) / (held + quantity);
+}
+
+void Costing::moveCost(const QString &from, const QString &to, qint64 goodsId, double quantity)
+{
+    QString sender = from, receiver = to;
+    if (quantity < 0.0) {
+        std::swap(sender, receiver);
+        quantity = -quantity;
+    }
+    if (quantity == 0.0)
+        return;
+    TransactionGuard guard;
+    // (count, cost) of the goods' stock row in a warehouse; (0, 0) when there is none.
+    const auto row = [goodsId](const QString &ware) {
+        QSqlQuery q = Sql::exec(QStringLiteral("SELECT theCount, theCB FROM UKC WHERE WName = ? AND SID = ?")
+                                    + Dialect::forUpdate(),
+                                {ware, goodsId});
+        return q.next() ? std::pair{q.value(0).toDouble(), q.value(1).toDouble()} : std::pair{0.0, 0.0};
+    };
+    double sending = row(sender).second;
+    if (sending == 0.0)
+        sending = onlyValue(QStringLiteral("SELECT theCB FROM SShop WHERE ID = ?"), {goodsId}).toDouble();
+    const auto [count, cost] = row(receiver);
+    // The receiving row already holds the quantity moved.
+    const double r = Sql::money(arrivalCost(count - quantity, cost, quantity, sending));
+    if (r != cost)
+        Sql::exec(QStringLiteral("UPDATE UKC SET theCB = ? WHERE WName = ? AND SID = ?"), {r, receiver, goodsId});
+    guard.commit();
+}
+
+void Costing::fillMissingCost(const QString &ware, qint64 goodsId)
+{
+    Sql::exec(QStringLiteral("UPDATE UKC SET theCB = coalesce((SELECT theCB FROM SShop WHERE ID = ?), 0)"
+                             " WHERE WName = ? AND SID = ? AND theCB = 0"),
+              {goodsId, ware, goodsId});
 }
 
 QString Costing::myRetJHPrice(qint64 goodsId, qint64 unitId)

@@ -19,6 +19,16 @@ public:
 
     static void myShopCB(qint64 goodsId, double quantity, const QString &ware, double price,
                          bool alreadyInStock);
+
+    // Cost of a stock row that held `held` at `heldCost` after `quantity` (> 0) arrives at
+    // `arrivingCost`: the quantity-weighted average; a row that held no stock (or less than
+    // none) or had no cost (0) takes the arriving cost. Nothing arriving keeps the cost.
+    static double arrivalCost(double held, double heldCost, double quantity, double arrivingCost);
+
+    // See TfrmDM::moveCost and TfrmDM::fillMissingCost.
+    static void moveCost(const QString &from, const QString &to, qint64 goodsId, double quantity);
+    static void fillMissingCost(const QString &ware, qint64 goodsId);
+
     static QString myRetJHPrice(qint64 goodsId, qint64 unitId);
     static QString myRetXSPrice(qint64 goodsId, qint64 unitId);
     static QString myRetZK(const QString &category);

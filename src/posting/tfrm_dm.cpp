@@ -48,6 +48,13 @@ void TfrmDM::myShopCB(qint64 goodsId, double quantity, const QString &ware, doub
     Costing::myShopCB(goodsId, quantity, ware, price, alreadyInStock);
 }
 
+void TfrmDM::moveCost(const QString &from, const QString &to, qint64 goodsId, double quantity)
+{
+    Costing::moveCost(from, to, goodsId, quantity);
+}
+
+void TfrmDM::fillMissingCost(const QString &ware, qint64 goodsId) { Costing::fillMissingCost(ware, goodsId); }
+
 QString TfrmDM::myRetJHPrice(qint64 goodsId, qint64 unitId) { return Costing::myRetJHPrice(goodsId, unitId); }
 QString TfrmDM::myRetXSPrice(qint64 goodsId, qint64 unitId) { return Costing::myRetXSPrice(goodsId, unitId); }
 QString TfrmDM::myRetZK(const QString &category) { return Costing::myRetZK(category); }

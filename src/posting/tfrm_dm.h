@@ -95,6 +95,20 @@ public:
     static void myShopCB(qint64 goodsId, double quantity, const QString &ware, double price,
                          bool alreadyInStock);
 
+    // Goods moved between warehouses keep their cost. Call once per line after both stock
+    // rows are posted: the receiving row's cost (UKC.theCB) becomes the quantity-weighted
+    // average of what it held at its own cost and what arrived at the sending row's cost.
+    // A receiving row that held no stock, or had no cost, takes the sending cost; a
+    // sending row without a cost sends at the goods' cost (SShop.theCB). A negative
+    // quantity moves the goods the other way. SShop.theCB is not changed.
+    static void moveCost(const QString &from, const QString &to, qint64 goodsId, double quantity);
+
+    // Goods entering a warehouse without a cost of their own (a sales return, a surplus,
+    // opening stock of registered goods, a deletion putting goods back): a stock row
+    // without a cost takes the goods' cost (SShop.theCB); a row with a cost keeps it.
+    // Call after the stock is posted.
+    static void fillMissingCost(const QString &ware, qint64 goodsId);
+
     // Proposed purchase / sales price of goods for a trading unit (unit 0: none): the
     // price of the newest live line of a purchase receipt / sales issue from that unit
     // when the recall switch (myJH1 / myXS1) is on and such a line exists, else the goods'

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Rule { Stock, Running, Ledger, Flow, Balance, Totals, Settled, Words, Lines, Unique, OrphanLines, OrphanSettlements, StockTakes, File };
+enum Rule { Stock, ZeroCost, Running, Ledger, Flow, Balance, Totals, Settled, Words, Lines, Unique, OrphanLines, OrphanSettlements, StockTakes, File };
 
 QList<int> broken(const QList<CheckRule> &rules)
 {
@@ -79,7 +79,7 @@ private slots:
         QVERIFY(TestDb::count(QStringLiteral("UXS_SK")) > 0);
         QVERIFY(TestDb::count(QStringLiteral("UCG_O_SK")) > 0);
         const QList<CheckRule> rules = ConsistencyCheck::run();
-        QCOMPARE(rules.size(), 14);
+        QCOMPARE(rules.size(), 15);
         QVERIFY2(ConsistencyCheck::allHold(rules), qPrintable(describe(rules)));
         QVERIFY(ConsistencyCheck::report(rules).startsWith(QStringLiteral("✓ 库存数量")));
         // The units were registered with openings, kept beside them: without them the

@@ -117,7 +117,7 @@ void TestSheetImport::goodsImport()
     }
     QCOMPARE(TestDb::rows("select SShop.theNum,UKC.WName,UKC.theCount,UKC.theCB from UKC join SShop on SShop.ID=UKC.SID "
                           "order by UKC.ID"),
-             (QStringList{"2403050002|" + ware + "|10|0.5", "2403050004|" + ware + "|4|0.25", "OLD1|" + ware + "|5|0",
+             (QStringList{"2403050002|" + ware + "|10|0.5", "2403050004|" + ware + "|4|0.25", "OLD1|" + ware + "|5|3",
                           "LONG|" + ware + "|0|0"}));
     QCOMPARE(TestDb::rows("select theType,theNum,ICount,OCount,SPrice from SList order by ID"),
              (QStringList{"商品导入||10|0|0.5", "商品导入||4|0|0.25", "商品导入||5|0|3", "商品导入||0|0|0"}));

@@ -208,6 +208,8 @@ private:
     // ---- posting, as the data module does it
     Stock &stock(int w, int g) { return m_stock[size_t(w) * m_goodsCapacity + size_t(g)]; }
     void kc(int w, int g, double delta);
+    void fillCost(int w, int g);
+    void moveCost(int from, int to, int g, double quantity);
     void ledger(const char *type, const QString &num, int w, int g, double in, double out, double price);
     void flow(const QString &type, const QString &num, double in, double out, const QString &method,
               const QString &person);
@@ -556,6 +558,25 @@ void Generator::kc(int w, int g, double delta)
     }
 }
 
+// Goods entering without a cost of their own: a stock row without a cost takes the
+// goods' cost, as TfrmDM::fillMissingCost.
+void Generator::fillCost(int w, int g)
+{
+    Stock &s = stock(w, g);
+    if (s.cost == 0.0)
+        s.cost = m_goods[size_t(g)].cost;
+}
+
+// Goods moved between warehouses keep their cost, as TfrmDM::moveCost (quantities here
+// are never negative); both stock rows are posted already.
+void Generator::moveCost(int from, int to, int g, double quantity)
+{
+    const double sent = stock(from, g).cost;
+    Stock &s = stock(to, g);
+    s.cost = Sql::money(Costing::arrivalCost(s.count - quantity, s.cost, quantity,
+                                             sent != 0.0 ? sent : m_goods[size_t(g)].cost));
+}
+
 void Generator::ledger(const char *type, const QString &num, int w, int g, double in, double out, double price)
 {
     const Stock &s = stock(w, g);
@@ -812,6 +833,7 @@ void Generator::trading(Kind k)
             (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh});
             kc(w, l.goods, l.quantity);
             ledger("销售退货", num, w, l.goods, l.quantity, 0, l.price);
+            fillCost(w, l.goods);
             break;
         default:
             break;
@@ -885,12 +907,14 @@ void Generator::stockBill(Kind k)
             ledger("调拨出库", num, w, l.goods, 0, l.quantity, l.price);
             kc(w2, l.goods, l.quantity);
             ledger("调拨入库", num, w2, l.goods, l.quantity, 0, l.price);
+            moveCost(w, w2, l.goods, l.quantity);
         } else if (k == BS) {
             kc(w, l.goods, -l.quantity);
             ledger("商品报损", num, w, l.goods, 0, l.quantity, l.price);
         } else {
             kc(w, l.goods, l.quantity);
             ledger("商品报溢", num, w, l.goods, l.quantity, 0, l.price);
+            fillCost(w, l.goods);
         }
     }
     Record rec;
@@ -1052,6 +1076,7 @@ void Generator::remove(Record &r)
         for (const Line &l : r.lines) {
             kc(r.ware, l.goods, l.quantity);
             ledger("销售出库删除", r.num, r.ware, l.goods, l.quantity, 0, l.price);
+            fillCost(r.ware, l.goods);
         }
         for (const Paid &p : r.paid)
             flow(QStringLiteral("销售出库删除"), r.num, 0, p.money, p.method, p.person);
@@ -1063,6 +1088,7 @@ void Generator::remove(Record &r)
         for (const Line &l : r.lines) {
             kc(r.ware, l.goods, l.quantity);
             ledger("采购退货删除", r.num, r.ware, l.goods, l.quantity, 0, l.price);
+            fillCost(r.ware, l.goods);
         }
         for (const Paid &p : r.paid)
             flow(QStringLiteral("采购退货删除"), r.num, 0, p.money, p.method, p.person);
@@ -1085,6 +1111,7 @@ void Generator::remove(Record &r)
             ledger("调拨出库删除", r.num, r.ware, l.goods, l.quantity, 0, l.price);
             kc(r.ware2, l.goods, -l.quantity);
             ledger("调拨入库删除", r.num, r.ware2, l.goods, 0, l.quantity, l.price);
+            moveCost(r.ware2, r.ware, l.goods, l.quantity);
         }
         break;
     case BS:
@@ -1092,6 +1119,7 @@ void Generator::remove(Record &r)
         for (const Line &l : r.lines) {
             kc(r.ware, l.goods, l.quantity);
             ledger("商品报损删除", r.num, r.ware, l.goods, l.quantity, 0, l.price);
+            fillCost(r.ware, l.goods);
         }
         break;
     case BY:
@@ -1106,6 +1134,7 @@ void Generator::remove(Record &r)
         for (const Line &l : r.lines) {
             kc(r.ware, l.goods, l.quantity);
             ledger("拆装出库删除", r.num, r.ware, l.goods, l.quantity, 0, l.price);
+            fillCost(r.ware, l.goods);
         }
         for (const Line &l : r.lines2) {
             kc(r.ware2, l.goods, -l.quantity);

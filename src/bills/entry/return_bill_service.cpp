@@ -78,6 +78,9 @@ QString ReturnBillService::save(Kind kind, const EntryBill &bill, EntryCheck *re
         } else {
             TfrmDM::KC_Up(b.ware, l.goodsId, quantity);
             TfrmDM::SaveSList(k.ledgerType, num, b.ware, l.goodsId, quantity, 0, price);
+            // Returned goods carry no cost of their own: a stock row without one takes
+            // the goods' cost.
+            TfrmDM::fillMissingCost(b.ware, l.goodsId);
         }
     };
     return EntrySave::saveBill(k.header, k.settlement, b, [kind, &b] { return check(kind, b); }, refusal, writeLine);

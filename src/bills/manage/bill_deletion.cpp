@@ -21,11 +21,15 @@ struct Move
     const char *ledgerType;   // "采购入库删除"
 };
 
-// The lines of one line table, each undone by its moves in order.
+// The lines of one line table, each undone by its moves in order. A transfer's goods go
+// back from the receiving warehouse (WName) to the sending one (DName) at the cost they
+// hold; goods put back by any other deletion enter at the stock row's cost, or at the
+// goods' cost where the row has none.
 struct LinePass
 {
     const char *linesTable;
     QList<Move> moves;
+    bool transfer = false;
 };
 
 struct Rule
@@ -65,7 +69,7 @@ const Rule &rule(BillKind kind)
                           {{"UXS_O_List", {{"WName", false, "销售退货删除"}}}},
                           "UXS_O_FK", "theFKR", false, nullptr, nullptr, false};
     static const Rule db{"UDB", "", false, nullptr, nullptr,
-                         {{"UDB_List", {{"DName", true, "调拨出库删除"}, {"WName", false, "调拨入库删除"}}}},
+                         {{"UDB_List", {{"DName", true, "调拨出库删除"}, {"WName", false, "调拨入库删除"}}, true}},
                          nullptr, nullptr, false, nullptr, nullptr, false};
     static const Rule bs{"UBS", "", false, nullptr, nullptr,
                          {{"UBS_List", {{"WName", true, "商品报损删除"}}}},
@@ -116,7 +120,12 @@ void undoLines(const Rule &r, const QString &num, const QSqlRecord &header)
                 else
                     TfrmDM::KC_Do(ware, sid, count);
                 TfrmDM::SaveSList(s(m.ledgerType), num, ware, sid, m.up ? count : 0, m.up ? 0 : count, price);
+                if (m.up && !pass.transfer)
+                    TfrmDM::fillMissingCost(ware, sid);
             }
+            if (pass.transfer)
+                TfrmDM::moveCost(header.value(QStringLiteral("WName")).toString(),
+                                 header.value(QStringLiteral("DName")).toString(), sid, count);
         }
     }
 }
