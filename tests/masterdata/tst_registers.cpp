@@ -133,6 +133,8 @@ void TestRegisters::stopHidesFromDropDowns()
     QVERIFY(w->grid()->selectRowWhere("ID", Sql::scalar("select ID from " + table + " where theName='乙'")));
     w->stopAction()->trigger();
     QCOMPARE(TestDb::rows("select theState from " + table + " where theName='乙'"), QStringList{"停用"});
+    // The refresh after the change makes the first row current; the stopped row shows its state.
+    QVERIFY(w->grid()->selectRowWhere("ID", Sql::scalar("select ID from " + table + " where theName='乙'")));
     QCOMPARE(w->grid()->currentText("状态"), QStringLiteral("停用"));
     QComboBox box;
     fillCombo(table, &box);
