@@ -1,6 +1,7 @@
 #include "spreadsheet/sheet_export.h"
 #include "spreadsheet/sheet_writer.h"
 
+#include <QDate>
 #include <cmath>
 
 namespace {
@@ -45,9 +46,6 @@ bool isNumeric(const QVariant &v, double *d)
     }
 }
 
-// Sums hold four decimals, as the money columns they add up.
-double round4(double v) { return std::round(v * 10000.0) / 10000.0; }
-
 // A number given to a text column is written as the program shows it.
 QString asText(const QVariant &v)
 {
@@ -59,14 +57,27 @@ QString asText(const QVariant &v)
     return v.toString();
 }
 
+// A value that is a whole date ("2024-03-05"); invalid for anything else (a year, a month,
+// a date with a time).
+QDate fullDate(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    const QString t = v.toString();
+    return t.size() == 10 ? QDate::fromString(t, QStringLiteral("yyyy-MM-dd")) : QDate();
+}
+
 class Export
 {
 public:
     Export(SheetWriter &w, const ExportParams &p, const SheetRows &rows, const SheetExportOptions &o)
         : w(w), p(p), rows(rows), o(o), last(p.lastColumn())
     {
-        for (const ExportColumn &c : p.columns)
+        for (const ExportColumn &c : p.columns) {
             source.append(c.field.isEmpty() ? (rows.fields.isEmpty() ? -1 : 0) : int(rows.fields.indexOf(c.field)));
+            const QString field = c.field.isEmpty() ? rows.fields.value(0) : c.field;
+            dates.append(!c.text && field.contains(QStringLiteral("日期")));
+        }
     }
 
     void run()
@@ -156,6 +167,8 @@ private:
             const QVariant v = rows.value(r, src);
             if (p.columns.at(i).text)
                 w.writeText(row, i + 1, asText(v), text);
+            else if (const QDate d = fullDate(v); dates.at(i) && d.isValid())
+                w.writeDate(row, i + 1, d, plain);
             else
                 w.write(row, i + 1, v, plain);
         }
@@ -174,7 +187,7 @@ private:
                 total += d;
                 any = true;
             }
-        return any ? QVariant(round4(total)) : QVariant();
+        return any ? QVariant(total) : QVariant();   // written to four decimals
     }
 
     void columnSums(int row)
@@ -211,7 +224,7 @@ private:
             else if (c == out + 1)
                 v = QStringLiteral("结余");
             else if (c == out + 2)
-                v = round4(income - expense);
+                v = income - expense;
             w.write(row, c, v, c == 0 && p.centreTotal ? centred : plain);
         }
     }
@@ -222,6 +235,7 @@ private:
     const SheetExportOptions &o;
     const int last;
     QList<int> source;   // the list column of each sheet column from B on
+    QList<bool> dates;   // a date column not kept as text: full dates become date cells
     const CellStyle plain = gridStyle();
     const CellStyle centred = gridStyle(true);
     const CellStyle text = gridStyle(false, false, true);

@@ -2,7 +2,8 @@
 // A list's rows laid out as a printable report in a new .xlsx file: the merged title row,
 // the bold header row, one row per record with its running number "序号", the totals row,
 // thin borders and small print, widths, page orientation and the page-numbered footer,
-// all as the window's ExportParams say.
+// all as the window's ExportParams say. Columns marked text keep their values as text; the
+// other date columns get date cells where the value is a whole date.
 #include "spreadsheet/export_params.h"
 
 #include <QStringList>

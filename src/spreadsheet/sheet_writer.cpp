@@ -19,6 +19,16 @@ QByteArray cellText(const QString &text)
     return t.toUtf8();
 }
 
+// Four decimals, as the program stores money and quantities; numbers too large for that
+// to matter keep all their digits.
+double storedPrecision(double v)
+{
+    if (std::fabs(v) >= 1e11)
+        return v;
+    const double r = std::round(v * 10000.0) / 10000.0;
+    return r == 0.0 ? 0.0 : r;   // no "-0"
+}
+
 bool isNumber(const QVariant &v)
 {
     switch (v.typeId()) {
@@ -37,7 +47,7 @@ bool isNumber(const QVariant &v)
 
 int CellStyle::key() const
 {
-    return size | (bold << 8) | (centre << 9) | (border << 10) | (text << 11) | (large << 12);
+    return size | (bold << 8) | (centre << 9) | (border << 10) | (text << 11) | (large << 12) | (date << 13);
 }
 
 SheetWriter::SheetWriter(const QString &file)
@@ -79,6 +89,8 @@ lxw_format *SheetWriter::format(const CellStyle &style)
         format_set_border(f, LXW_BORDER_THIN);
     if (style.text)
         format_set_num_format(f, "@");
+    else if (style.date)
+        format_set_num_format(f, "yyyy-mm-dd");
     m_formats.insert(k, f);
     return f;
 }
@@ -103,9 +115,13 @@ void SheetWriter::write(int row, int column, const QVariant &value, const CellSt
     if (isNumber(value) && !value.isNull()) {
         const double d = value.toDouble();
         if (std::isfinite(d)) {
-            worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), d, format(style));
+            worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), storedPrecision(d), format(style));
             return;
         }
+    }
+    if (value.typeId() == QMetaType::QDate) {
+        writeDate(row, column, value.toDate(), style);
+        return;
     }
     writeText(row, column, value.isNull() ? QString() : value.toString(), style);
 }
@@ -120,6 +136,20 @@ void SheetWriter::writeText(int row, int column, const QString &text, const Cell
     }
     const QByteArray utf8 = cellText(text);
     worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), utf8.constData(), format(style));
+}
+
+void SheetWriter::writeDate(int row, int column, const QDate &date, const CellStyle &style)
+{
+    if (!m_sheet)
+        return;
+    if (!date.isValid() || date.year() < 1900 || date.year() > 9999) {
+        writeText(row, column, date.isValid() ? date.toString(Qt::ISODate) : QString(), style);
+        return;
+    }
+    CellStyle s = style;
+    s.date = true;
+    lxw_datetime dt{date.year(), date.month(), date.day(), 0, 0, 0};
+    worksheet_write_datetime(m_sheet, lxw_row_t(row), lxw_col_t(column), &dt, format(s));
 }
 
 void SheetWriter::merge(int firstRow, int firstColumn, int lastRow, int lastColumn, const QString &text,

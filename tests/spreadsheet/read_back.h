@@ -1,7 +1,7 @@
 #pragma once
 // Reads an .xlsx file back with an independent reader (openpyxl, run by Debian's python)
 // and gives what it found as JSON: per cell its value and kind ("n" number, "s" text,
-// "" empty), font, bold, size, centring, border and number format; the merged ranges, the
+// "d" date as "yyyy-mm-dd", "" empty), font, bold, size, centring, border and number format; the merged ranges, the
 // column widths and hidden columns, the page orientation and the centre footer.
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,7 +12,7 @@
 inline QJsonObject readBack(const QString &file)
 {
     static const char *script = R"PY(
-import json, sys, openpyxl
+import datetime, json, sys, openpyxl
 from openpyxl.utils import get_column_letter
 wb = openpyxl.load_workbook(sys.argv[1])
 ws = wb.worksheets[0]
@@ -22,6 +22,8 @@ for row in ws.iter_rows(min_row=1, max_row=ws.max_row, max_col=ws.max_column):
     for c in row:
         v = c.value
         kind = '' if v is None else ('n' if isinstance(v, (int, float)) and not isinstance(v, bool) else 's')
+        if isinstance(v, (datetime.date, datetime.datetime)):
+            kind, v = 'd', v.strftime('%Y-%m-%d')
         b = c.border
         out.append({'v': v if kind else None, 't': kind, 'font': c.font.name, 'size': c.font.sz,
                     'bold': bool(c.font.b), 'centre': c.alignment.horizontal == 'center',

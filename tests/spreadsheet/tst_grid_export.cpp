@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 
 namespace {
 QJsonObject cell(const QJsonObject &sheet, int row, int column)   // 1-based, as in the sheet
@@ -92,6 +93,9 @@ private slots:
     void lineDetailsHideContactColumns();
     void hiddenCostLeavesNoCostFigures();
     void fundLogBalanceRow();
+    void numbersToFourDecimals();
+    void dateCells_data();
+    void dateCells();
     void goodsLedgerCard();
 
 private:
@@ -380,6 +384,67 @@ void TestGridExport::fundLogBalanceRow()
     QCOMPARE(cell(empty, 3, 5)["v"].toDouble(), 0.0);
     QCOMPARE(cell(empty, 3, 5)["t"].toString(), QString("n"));
     QCOMPARE(cell(empty, 3, 8)["v"].toDouble(), 0.0);
+}
+
+// Numbers are written to the four decimals the program stores, so the sheet's own sums
+// match the list's; sums and the balance too.
+void TestGridExport::numbersToFourDecimals()
+{
+    const QJsonObject s = exportRows("TfrmFK_M1", {"付款金额"},
+                                     {{81.17999999999999}, {0.1 + 0.2}, {1.23456}, {-0.00001}, {123456789012.5}});
+    const QList<double> written = {81.18, 0.3, 1.2346, 0.0, 123456789012.5};
+    for (int r = 0; r < written.size(); ++r) {
+        QCOMPARE(cell(s, r + 3, 5)["t"].toString(), QString("n"));
+        const double v = cell(s, r + 3, 5)["v"].toDouble();
+        QVERIFY2(v == written.at(r) && !std::signbit(v), qPrintable(QString::number(v, 'g', 17)));
+    }
+
+    const QJsonObject log = exportRows("TfrmList", {"营业日期", "收入金额", "支出金额"},
+                                       {{"2024-03-05", 100.1, 0.1 + 0.2}, {"2024-03-06", 0.2, 19.0}});
+    QVERIFY(cell(log, 5, 5)["v"].toDouble() == 100.3);
+    QVERIFY(cell(log, 5, 6)["v"].toDouble() == 19.3);
+    QVERIFY(cell(log, 5, 8)["v"].toDouble() == 81.0);
+}
+
+// A date column that is not kept as text gets a date cell where the value is a whole date;
+// a year, a month kept as text, a date with a time and the text date columns stay text.
+void TestGridExport::dateCells_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("transfer date") << "TfrmDB_M" << "调拨日期" << "2024-03-05" << "d" << "yyyy-mm-dd";
+    QTest::newRow("transfer line date") << "TfrmDB_MX" << "调拨日期" << "2024-03-05" << "d" << "yyyy-mm-dd";
+    QTest::newRow("assembly date") << "TfrmCZ_M" << "拆装日期" << "2024-03-05" << "d" << "yyyy-mm-dd";
+    QTest::newRow("payment date") << "TfrmFK_M1" << "付款日期" << "2024-12-31" << "d" << "yyyy-mm-dd";
+    QTest::newRow("receipt date") << "TfrmSK_M1" << "收款日期" << "2024-02-29" << "d" << "yyyy-mm-dd";
+    QTest::newRow("daily report") << "TfrmBB_D" << "日期" << "2024-03-05" << "d" << "yyyy-mm-dd";
+    QTest::newRow("statistics by date") << "TfrmBB_CG" << "采购日期" << "2024-03-05" << "d" << "yyyy-mm-dd";
+    QTest::newRow("yearly report year") << "TfrmBB_Y" << "日期" << "2024" << "s" << "General";
+    QTest::newRow("monthly report month") << "TfrmBB_M" << "日期" << "2024-03" << "s" << "@";
+    QTest::newRow("date with a time") << "TfrmDB_M" << "调拨日期" << "2024-03-05 10:00:00" << "s" << "General";
+    QTest::newRow("not a date") << "TfrmDB_M" << "调拨日期" << "2024-02-30" << "s" << "General";
+    QTest::newRow("purchase date text") << "TfrmJH_M" << "采购日期" << "2024-03-05" << "s" << "@";
+    QTest::newRow("settled payment date text") << "TfrmJH_FKQ" << "付款日期" << "2024-03-05" << "s" << "@";
+}
+
+void TestGridExport::dateCells()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, kind);
+    QFETCH(QString, format);
+    const QJsonObject s = exportRows(window, {field}, {{value}});
+    const ExportParams *p = ExportParams::find(window);
+    const int column = p->columns.first().field.isEmpty() ? 2 : p->columnOf(field) + 1;
+    QCOMPARE(cell(s, 3, column)["t"].toString(), kind);
+    QCOMPARE(textAt(s, 3, column), value);
+    QCOMPARE(cell(s, 3, column)["format"].toString(), format);
+    QVERIFY(cell(s, 3, column)["border"].toBool());
+    QCOMPARE(cell(s, 3, column)["size"].toDouble(), 9.0);
 }
 
 void TestGridExport::goodsLedgerCard()
