@@ -3,6 +3,7 @@
 #include "app/tfrm_login.h"
 #include "app/tfrm_main.h"
 #include "app/tfrm_windows.h"
+#include "spreadsheet/isolated_sheet_reader.h"
 #include "storage/app_paths.h"
 #include "storage/database.h"
 #include "storage/globals.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QLockFile>
@@ -19,12 +21,19 @@
 
 int main(int argc, char *argv[])
 {
+    // --read-sheet FILE [SHEET]: the child that reads a spreadsheet file for the imports
+    // and writes its cells to standard output (IsolatedSheetReader); no window, no database.
+    if (argc >= 3 && QByteArray(argv[1]) == IsolatedSheetReader::option)
+        return IsolatedSheetReader::childMain(QFile::decodeName(argv[2]),
+                                              argc >= 4 ? QFile::decodeName(argv[3]) : QStringLiteral("Sheet1"));
     // --check PATH: the consistency report of a database file, for scripts; no window.
     if (argc == 3 && QByteArray(argv[1]) == "--check") {
         QCoreApplication app(argc, argv);
         return CheckCommand::run(QString::fromLocal8Bit(argv[2]), stdout, stderr);
     }
     QApplication app(argc, argv);
+    // Spreadsheets are read by this same executable started as a child.
+    IsolatedSheetReader::setProgram(QCoreApplication::applicationFilePath());
     // The name of the per-user data folder (~/.local/share/helan-jxc) of an installed copy.
     QApplication::setApplicationName(QStringLiteral("helan-jxc"));
     // Qt's own texts (message box buttons, date pickers, print preview) in Chinese.

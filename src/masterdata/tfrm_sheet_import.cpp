@@ -1,6 +1,6 @@
 #include "masterdata/tfrm_sheet_import.h"
 #include "masterdata/sheet_import.h"
-#include "spreadsheet/sheet_reader.h"
+#include "spreadsheet/isolated_sheet_reader.h"
 #include "storage/db_error.h"
 #include "ui/dialog_layout.h"
 #include "ui/message_layer.h"
@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -95,14 +96,16 @@ TfrmSheetImport::TfrmSheetImport(const QString &caption, const QString &hint, co
 void TfrmSheetImport::BitBtn1Click()
 {
     const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("打开EXCEL文件"), QString(),
-                                                      QStringLiteral("Excel文件(*.xls);;Excel文件(*.xlsx)"));
+                                                      QStringLiteral("Excel文件(*.xlsx *.xls);;Excel文件(*.xls);;Excel文件(*.xlsx)"));
     if (!file.isEmpty())
         openFile(file);
 }
 
 bool TfrmSheetImport::openFile(const QString &file)
 {
-    SheetReadResult read = SheetReader::readFile(file);
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    SheetReadResult read = IsolatedSheetReader::read(file);
+    QGuiApplication::restoreOverrideCursor();
     const QString refusal = SheetImport::checkOpened(file, read, m_titles);
     m_model->setTable(nullptr);
     m_table = refusal.isEmpty() ? std::move(read.table) : SheetTable();

@@ -1,6 +1,7 @@
 #include "spreadsheet/sheet_reader.h"
 
 #include <QDate>
+#include <QTime>
 #include <charconv>
 #include <cmath>
 
@@ -32,6 +33,29 @@ QString serialDate(double serial, bool from1904)
         // Day 60 is the 29 February 1900 that never was; days before it count from one day later.
         d = days < 61 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
     return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+namespace {
+QString clock(qint64 seconds)
+{
+    return QTime(0, 0).addSecs(int(seconds % 86400)).toString(QStringLiteral("HH:mm:ss"));
+}
+} // namespace
+
+QString serialTime(double serial)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466)
+        return {};
+    return clock(std::llround((serial - std::floor(serial)) * 86400.0));
+}
+
+QString serialDateTime(double serial, bool from1904)
+{
+    if (!std::isfinite(serial) || serial < 0 || serial >= 2958466)
+        return {};
+    const qint64 seconds = std::llround(serial * 86400.0);
+    const QString date = serialDate(double(seconds / 86400), from1904);
+    return date.isEmpty() ? QString() : date + QLatin1Char(' ') + clock(seconds);
 }
 
 } // namespace SheetReader

@@ -20,5 +20,10 @@ SheetReadResult readXls(const QString &path, const QString &sheet = QStringLiter
 QString numberText(double value);
 // A spreadsheet day number as "yyyy-mm-dd" (1900 or 1904 date system); empty when out of range.
 QString serialDate(double serial, bool from1904 = false);
+// The time of day of a day number, to the nearest second, as "hh:mm:ss"; empty when negative.
+QString serialTime(double serial);
+// Date and time of a day number, "yyyy-mm-dd hh:mm:ss", to the nearest second (a time that
+// rounds up to midnight is the next day's 00:00:00); empty when out of range.
+QString serialDateTime(double serial, bool from1904 = false);
 
 } // namespace SheetReader

@@ -1,8 +1,9 @@
 #pragma once
 // The cells of one spreadsheet sheet as texts, as the imports read them: row 0 holds the
 // column titles. Numbers are their shortest decimal text ("12.5", "100"), dates
-// "yyyy-mm-dd", empty cells "". A row ends at its last non-empty cell; rows after the last
-// non-empty row are not kept, empty rows in between are.
+// "yyyy-mm-dd", times "hh:mm:ss", dates with times "yyyy-mm-dd hh:mm:ss", empty cells "".
+// A row ends at its last non-empty cell; rows after the last non-empty row are not kept,
+// empty rows in between are.
 #include <QList>
 #include <QString>
 #include <QStringList>

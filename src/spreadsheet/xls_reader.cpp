@@ -1,7 +1,9 @@
 // .xls (the binary format of older spreadsheet programs), read by FreeXL, which gives
-// texts in UTF-8 and dates already as "yyyy-mm-dd".
+// texts in UTF-8 and dates and times already as text: "yyyy-mm-dd", "hh:mm:ss" and
+// "yyyy-mm-dd hh:mm:ss".
 #include "spreadsheet/sheet_reader.h"
 
+#include <QDate>
 #include <QFile>
 #include <freexl.h>
 
@@ -27,6 +29,20 @@ private:
     int m_status = FREEXL_OK;
 };
 
+// FreeXL rounds a time to the nearest second but does not carry: just before midnight it
+// gives "24:00:00". That is the next day's 00:00:00, as the .xlsx reader gives it.
+QString carriedMidnight(const QString &text)
+{
+    if (text == QLatin1String("24:00:00"))
+        return QStringLiteral("00:00:00");
+    if (text.size() == 19 && text.endsWith(QLatin1String(" 24:00:00"))) {
+        const QDate next = QDate::fromString(text.left(10), Qt::ISODate).addDays(1);
+        if (next.isValid())
+            return next.toString(Qt::ISODate) + QStringLiteral(" 00:00:00");
+    }
+    return text;
+}
+
 QString cellText(const FreeXL_CellValue &v)
 {
     switch (v.type) {
@@ -36,11 +52,11 @@ QString cellText(const FreeXL_CellValue &v)
         return SheetReader::numberText(v.value.double_value);
     case FREEXL_CELL_TEXT:
     case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_TIME:
-        return v.value.text_value ? QString::fromUtf8(v.value.text_value) : QString();
     case FREEXL_CELL_DATE:
+        return v.value.text_value ? QString::fromUtf8(v.value.text_value) : QString();
+    case FREEXL_CELL_TIME:
     case FREEXL_CELL_DATETIME:
-        return v.value.text_value ? QString::fromUtf8(v.value.text_value).left(10) : QString();
+        return v.value.text_value ? carriedMidnight(QString::fromUtf8(v.value.text_value)) : QString();
     default:
         return {};
     }

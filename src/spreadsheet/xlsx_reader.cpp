@@ -1,10 +1,11 @@
 // .xlsx: a zip of XML parts. The workbook names the sheets and points through its
 // relationships to their parts; texts are mostly in the shared strings; the styles tell
-// which numbers are dates.
+// which numbers are dates or times.
 #include "spreadsheet/sheet_reader.h"
 
 #include <QHash>
 #include <QList>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <optional>
 #include <zip.h>
@@ -184,35 +185,82 @@ QStringList sharedStrings(const QByteArray &data)
     return out;
 }
 
-bool isDateFormatCode(QString code)
+// What a number format makes of a number: the number itself, a date, a time of day, or both.
+enum class Shown { Number, Date, Time, DateTime };
+
+// Reads a format code's first section the way a spreadsheet program does: quoted text,
+// escaped and padding characters, colours and locales in brackets are no tokens; [h], [mm]
+// and [ss] are elapsed times; "m" is minutes next to hours or seconds and months elsewhere;
+// AM/PM (and A/P) is a time.
+Shown shownByFormatCode(const QString &code)
 {
-    QString plain;
-    bool quoted = false;
+    QString units;   // the date and time letters in order, one per run ("ymd", "hms")
+    bool elapsed = false, ampm = false;
     for (int i = 0; i < code.size(); ++i) {
-        const QChar c = code.at(i);
+        const QChar c = code.at(i).toLower();
         if (c == QLatin1Char('"')) {
-            quoted = !quoted;
-        } else if (quoted) {
-            continue;
+            const int close = int(code.indexOf(QLatin1Char('"'), i + 1));
+            if (close < 0)
+                break;
+            i = close;
         } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
             ++i;   // the next character is literal or padding
+        } else if (c == QLatin1Char(';')) {
+            break;   // later sections are for negatives, zero and text
         } else if (c == QLatin1Char('[')) {
             const int close = int(code.indexOf(QLatin1Char(']'), i));
             if (close < 0)
                 break;
+            const QString inner = code.mid(i + 1, close - i - 1).toLower();
+            static const QRegularExpression elapsedUnit(QStringLiteral("^(h+|m+|s+)$"));
+            if (elapsedUnit.match(inner).hasMatch()) {
+                elapsed = true;
+                units.append(inner.at(0));
+            }
             i = close;
-        } else {
-            plain.append(c.toLower());
+        } else if (c == QLatin1Char('a')
+                   && (code.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0
+                       || code.mid(i, 3).compare(QLatin1String("a/p"), Qt::CaseInsensitive) == 0)) {
+            ampm = true;
+            i += code.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0 ? 4 : 2;
+        } else if (c == QLatin1Char('y') || c == QLatin1Char('m') || c == QLatin1Char('d') || c == QLatin1Char('h')
+                   || c == QLatin1Char('s')) {
+            if (i == 0 || code.at(i - 1).toLower() != c)
+                units.append(c);
         }
     }
-    return plain.contains(QLatin1Char('y')) || plain.contains(QLatin1Char('d'))
-           || (plain.contains(QLatin1Char('m')) && !plain.contains(QLatin1Char('h')) && !plain.contains(QLatin1Char('s')));
+    bool date = false, time = elapsed || ampm;
+    for (int i = 0; i < units.size(); ++i) {
+        const QChar u = units.at(i);
+        if (u == QLatin1Char('y') || u == QLatin1Char('d'))
+            date = true;
+        else if (u == QLatin1Char('h') || u == QLatin1Char('s'))
+            time = true;
+        else if ((i > 0 && units.at(i - 1) == QLatin1Char('h')) || (i + 1 < units.size() && units.at(i + 1) == QLatin1Char('s')))
+            time = true;   // minutes
+        else
+            date = true;   // months
+    }
+    return date && time ? Shown::DateTime : date ? Shown::Date : time ? Shown::Time : Shown::Number;
 }
 
-// For each cell style index: whether its number format shows a date.
-QList<bool> dateStyles(const QByteArray &data)
+// The built-in number formats that show dates or times; ids 27 to 36 and 50 to 58 are those
+// of Chinese spreadsheets (years and months, month and day, hours and minutes with 上午/下午).
+Shown shownByBuiltinFormat(int id)
 {
-    QHash<int, bool> customIsDate;
+    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || id == 36 || (id >= 50 && id <= 54) || id == 57 || id == 58)
+        return Shown::Date;
+    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 35) || (id >= 45 && id <= 47) || id == 55 || id == 56)
+        return Shown::Time;
+    if (id == 22)
+        return Shown::DateTime;
+    return Shown::Number;
+}
+
+// For each cell style index: what its number format shows.
+QList<Shown> styleShows(const QByteArray &data)
+{
+    QHash<int, Shown> custom;
     QList<int> formatOfXf;
     QXmlStreamReader x(data);
     bool inCellXfs = false;
@@ -220,8 +268,8 @@ QList<bool> dateStyles(const QByteArray &data)
         x.readNext();
         if (x.isStartElement()) {
             if (x.name() == QLatin1String("numFmt"))
-                customIsDate.insert(attr(x, QLatin1String("numFmtId")).toInt(),
-                                    isDateFormatCode(attr(x, QLatin1String("formatCode"))));
+                custom.insert(attr(x, QLatin1String("numFmtId")).toInt(),
+                              shownByFormatCode(attr(x, QLatin1String("formatCode"))));
             else if (x.name() == QLatin1String("cellXfs"))
                 inCellXfs = true;
             else if (inCellXfs && x.name() == QLatin1String("xf"))
@@ -230,13 +278,10 @@ QList<bool> dateStyles(const QByteArray &data)
             inCellXfs = false;
         }
     }
-    QList<bool> out;
+    QList<Shown> out;
     out.reserve(formatOfXf.size());
-    for (int id : formatOfXf) {
-        const bool builtin = (id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36)
-                             || (id >= 50 && id <= 58);
-        out.append(customIsDate.contains(id) ? customIsDate.value(id) : builtin);
-    }
+    for (int id : formatOfXf)
+        out.append(custom.contains(id) ? custom.value(id) : shownByBuiltinFormat(id));
     return out;
 }
 
@@ -261,8 +306,42 @@ void cellRef(QStringView ref, int *column, int *row)
     *row = digits && r > 0 ? int(r - 1) : -1;
 }
 
-QString cellValue(const QString &type, const QString &raw, bool isDate, bool date1904,
-                  const QStringList &strings)
+// A number as its format shows it: dates "yyyy-mm-dd", times of day "hh:mm:ss" (an
+// elapsed time too: its days are dropped), both with a space between; a number out of the
+// calendar's range keeps its digits.
+QString shownNumber(double d, Shown shown, bool date1904)
+{
+    QString text;
+    switch (shown) {
+    case Shown::Date:
+        text = SheetReader::serialDate(d, date1904);
+        break;
+    case Shown::Time:
+        text = SheetReader::serialTime(d);
+        break;
+    case Shown::DateTime:
+        text = SheetReader::serialDateTime(d, date1904);
+        break;
+    case Shown::Number:
+        break;
+    }
+    return text.isEmpty() ? SheetReader::numberText(d) : text;
+}
+
+// A cell written as an ISO 8601 date and time ("2026-01-05T13:30:00Z"), shown as its format says.
+QString isoValue(const QString &raw, Shown shown)
+{
+    const QString date = raw.left(10);
+    const int t = int(raw.indexOf(QLatin1Char('T')));
+    const QString time = t < 0 ? QStringLiteral("00:00:00") : raw.mid(t + 1, 8);
+    if (shown == Shown::Time)
+        return t < 0 ? QString() : time;
+    if (shown == Shown::DateTime)
+        return date + QLatin1Char(' ') + time;
+    return date;
+}
+
+QString cellValue(const QString &type, const QString &raw, Shown shown, bool date1904, const QStringList &strings)
 {
     if (type == QLatin1String("s")) {
         bool ok = false;
@@ -272,23 +351,18 @@ QString cellValue(const QString &type, const QString &raw, bool isDate, bool dat
     if (type == QLatin1String("b"))
         return raw.trimmed() == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     if (type == QLatin1String("d"))
-        return raw.left(10);
+        return isoValue(raw.trimmed(), shown);
     if (type == QLatin1String("str") || type == QLatin1String("e") || type == QLatin1String("inlineStr"))
         return raw;
     bool ok = false;
     const double d = raw.trimmed().toDouble(&ok);
     if (!ok)
         return raw;
-    if (isDate) {
-        const QString date = SheetReader::serialDate(d, date1904);
-        if (!date.isEmpty())
-            return date;
-    }
-    return SheetReader::numberText(d);
+    return shownNumber(d, shown, date1904);
 }
 
 // Reads the <sheetData> of a worksheet part into the table; false when it is too large.
-bool readSheet(const QByteArray &data, const QStringList &strings, const QList<bool> &dates, bool date1904,
+bool readSheet(const QByteArray &data, const QStringList &strings, const QList<Shown> &shows, bool date1904,
                SheetTable &table)
 {
     QXmlStreamReader x(data);
@@ -327,7 +401,7 @@ bool readSheet(const QByteArray &data, const QStringList &strings, const QList<b
                 }
             }
             const QString value = inlineText ? raw
-                                             : cellValue(type, raw, dates.value(style), date1904, strings);
+                                             : cellValue(type, raw, shows.value(style, Shown::Number), date1904, strings);
             if (!table.set(cellRow, column, value))
                 return false;
         }
@@ -386,10 +460,10 @@ SheetReadResult readXlsx(const QByteArray &data, const QString &sheet)
     QStringList strings;
     if (const auto s = zip.part(firstOfType(rels, QLatin1String("sharedStrings"), QStringLiteral("xl/sharedStrings.xml"))))
         strings = sharedStrings(*s);
-    QList<bool> dates;
+    QList<Shown> shows;
     if (const auto s = zip.part(firstOfType(rels, QLatin1String("styles"), QStringLiteral("xl/styles.xml"))))
-        dates = dateStyles(*s);
-    if (!readSheet(*sheetData, strings, dates, date1904, result.table)) {
+        shows = styleShows(*s);
+    if (!readSheet(*sheetData, strings, shows, date1904, result.table)) {
         result.table = {};
         result.reason = QStringLiteral("表格内容太多");
         return result;

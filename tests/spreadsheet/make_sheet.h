@@ -1,7 +1,7 @@
 #pragma once
 // Spreadsheet files for the tests, written by independent writers: .xlsx by openpyxl
 // (shared strings, dates with a date format), .xls by xlwt. A value is a text, a number,
-// a QDate (written as a date cell) or null (no cell).
+// a QDate (written as a date cell), a number with a format (formatted()) or null (no cell).
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +16,14 @@ struct SheetSpec
     QList<QVariantList> rows;
 };
 
+// A number cell with a number format: an int is a built-in format's id, a text a format
+// code of the sheet's own. The .xls writer knows the built-in ids 14 to 22 and 45 to 47
+// only and leaves other ids' cells out.
+inline QVariant formatted(double number, const QVariant &format)
+{
+    return QVariantMap{{QStringLiteral("number"), number}, {QStringLiteral("format"), format}};
+}
+
 inline bool makeSheets(const QString &file, const QList<SheetSpec> &sheets)
 {
     static const char *script = R"PY(
@@ -24,10 +32,13 @@ spec = json.load(sys.stdin)
 path = sys.argv[1]
 def value(v):
     if isinstance(v, dict):
-        return datetime.date.fromisoformat(v['date'])
+        return v['number'] if 'format' in v else datetime.date.fromisoformat(v['date'])
     return v
+XLS_BUILTIN = {14: 'M/D/YY', 15: 'D-MMM-YY', 16: 'D-MMM', 17: 'MMM-YY', 18: 'h:mm AM/PM', 19: 'h:mm:ss AM/PM',
+               20: 'h:mm', 21: 'h:mm:ss', 22: 'M/D/YY h:mm', 45: 'mm:ss', 46: '[h]:mm:ss', 47: 'mm:ss.0'}
 if path.endswith('.xlsx'):
     import openpyxl
+    from openpyxl.styles.numbers import BUILTIN_FORMATS
     wb = openpyxl.Workbook()
     wb.remove(wb.active)
     for s in spec:
@@ -37,8 +48,11 @@ if path.endswith('.xlsx'):
                 if v is None:
                     continue
                 cell = ws.cell(row=r, column=c, value=value(v))
-                if isinstance(v, dict):
-                    cell.number_format = 'yyyy/m/d'
+                if isinstance(v, dict) and isinstance(v.get('format'), int):
+                    cell.number_format = BUILTIN_FORMATS.get(v['format'], 'General')
+                    cell._style.numFmtId = v['format']
+                elif isinstance(v, dict):
+                    cell.number_format = v.get('format', 'yyyy/m/d')
     wb.save(path)
 else:
     import xlwt
@@ -50,7 +64,11 @@ else:
             for c, v in enumerate(row):
                 if v is None:
                     continue
-                if isinstance(v, dict):
+                if isinstance(v, dict) and 'format' in v:
+                    f = XLS_BUILTIN.get(v['format']) if isinstance(v['format'], int) else v['format']
+                    if f is not None:
+                        ws.write(r, c, value(v), xlwt.easyxf(num_format_str=f))
+                elif isinstance(v, dict):
                     ws.write(r, c, value(v), date)
                 else:
                     ws.write(r, c, v)
@@ -62,7 +80,9 @@ else:
         for (const QVariantList &row : s.rows) {
             QJsonArray cells;
             for (const QVariant &v : row) {
-                if (v.typeId() == QMetaType::QDate)
+                if (v.typeId() == QMetaType::QVariantMap)
+                    cells.append(QJsonObject::fromVariantMap(v.toMap()));
+                else if (v.typeId() == QMetaType::QDate)
                     cells.append(QJsonObject{{QStringLiteral("date"), v.toDate().toString(Qt::ISODate)}});
                 else
                     cells.append(QJsonValue::fromVariant(v));

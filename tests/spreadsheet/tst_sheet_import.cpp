@@ -1,17 +1,25 @@
 // Goods and trading-unit import through their windows, from .xlsx and .xls files made by
 // independent writers: generated codes, stock for existing codes, new categories, skipped
-// rows, byte cuts, a bad number refusing the whole file, titles checked at "打开".
+// rows, byte cuts, a bad number refusing the whole file, titles checked at "打开"; the
+// file dialog of "打开", and a file whose reading fails in the child process.
 #include "make_sheet.h"
 #include "masterdata/name_pinyin.h"
 #include "masterdata/tfrm_shop_d.h"
 #include "masterdata/tfrm_units_d.h"
+#include "spreadsheet/isolated_sheet_reader.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
 #include "support/test_db.h"
 #include "ui/message_layer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -54,6 +62,9 @@ private slots:
     void stockNeedsWarehouse();
     void unitsStopAtEmptyName();
     void unitsWholeSheet();
+    void openDialogOffersBothKinds_data();
+    void openDialogOffersBothKinds();
+    void unreadableFileLeavesWindowUsable();
 
 private:
     QString file(const QString &name) { return m_dir.filePath(name); }
@@ -215,6 +226,73 @@ void TestSheetImport::unitsWholeSheet()
     QCOMPARE(Msg::lastText(), QString("数据导入 保存成功！"));
     QCOMPARE(w.result(), int(QDialog::Accepted));
     QCOMPARE(TestDb::rows("select theName,thePro from SUnits where thePro='c'"), QStringList{QString(25, QChar(0x7532)) + "|c"});
+}
+
+// "打开" of both windows offers .xlsx and .xls together at first; the file chosen there is
+// read and shown.
+void TestSheetImport::openDialogOffersBothKinds_data()
+{
+    QTest::addColumn<bool>("goodsWindow");
+    QTest::newRow("goods") << true;
+    QTest::newRow("trading units") << false;
+}
+
+void TestSheetImport::openDialogOffersBothKinds()
+{
+    QFETCH(bool, goodsWindow);
+    TestDb db;
+    const QString path = file(goodsWindow ? "dialog-goods.xls" : "dialog-units.xls");
+    const QVariantList titles = goodsWindow ? goodsTitles : QVariantList{"单位类型", "单位名称", "联系人", "联系电话", "地址", "备注"};
+    const QVariantList row = goodsWindow ? goods("A1", "", "笔", 1, 2, 3) : QVariantList{"客户", "甲公司", "张三", "", "", ""};
+    QVERIFY(makeSheet(path, {titles, row}));
+    std::unique_ptr<TfrmSheetImport> w(goodsWindow ? static_cast<TfrmSheetImport *>(new TfrmShop_D)
+                                                   : new TfrmUnits_D);
+    QString filter;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        poll.stop();
+        filter = dialog->selectedNameFilter();
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    });
+    poll.start(20);
+    w->openButton()->click();
+    QVERIFY(!filter.isEmpty());
+    const QString patterns = QRegularExpression("\\((.*)\\)").match(filter).captured(1);
+    for (const char *name : {"a.xlsx", "a.xls"})
+        QVERIFY2(QDir::match(patterns.split(' '), name), qPrintable(filter + " " + name));
+    QCOMPARE(w->dataGroup()->title(), QString("EXCEL数据  共有 1 条数据"));
+    QVERIFY(w->importButton()->isEnabled());
+}
+
+// A file that makes the reader crash is refused with the reason; the window stays and
+// opens the next file.
+void TestSheetImport::unreadableFileLeavesWindowUsable()
+{
+    TestDb db;
+    const QString path = file("after-crash.xlsx");
+    QVERIFY(makeSheet(path, {goodsTitles, goods("A1", "", "笔", 1, 2, 3)}));
+    const QString crash = file("crash.sh");
+    QFile script(crash);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nkill -SEGV $$\n");
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    const auto restore = qScopeGuard([] { IsolatedSheetReader::setProgram({}); });
+
+    TfrmShop_D w;
+    IsolatedSheetReader::setProgram(crash);
+    QVERIFY(!w.openFile(path));
+    QCOMPARE(Msg::lastText(), QString("无法打开EXCEL文件 %1：文件无法读取（读取程序异常终止，信号 11）")
+                                  .arg(QDir::toNativeSeparators(path)));
+    QVERIFY(!w.importButton()->isEnabled());
+
+    IsolatedSheetReader::setProgram({});
+    QVERIFY(w.openFile(path));
+    QCOMPARE(w.dataGroup()->title(), QString("EXCEL数据  共有 1 条数据"));
 }
 
 QTEST_MAIN(TestSheetImport)
