@@ -16,7 +16,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
@@ -247,19 +249,30 @@ void TestSheetImport::openDialogOffersBothKinds()
     QVERIFY(makeSheet(path, {titles, row}));
     std::unique_ptr<TfrmSheetImport> w(goodsWindow ? static_cast<TfrmSheetImport *>(new TfrmShop_D)
                                                    : new TfrmUnits_D);
+    // Chooses the file in the dialog as soon as it is up, again until it closes; gives up
+    // after a minute.
     QString filter;
     QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
     connect(&poll, &QTimer::timeout, [&] {
         auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
+        if (!dialog || !dialog->isVisible())
             return;
-        poll.stop();
-        filter = dialog->selectedNameFilter();
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        if (waited.elapsed() > 60000) {
+            dialog->reject();
+            return;
+        }
+        if (filter.isEmpty())
+            filter = dialog->selectedNameFilter();
+        // Typed as a user does: selectFile() leaves a focused file name box as it is.
+        if (auto *name = dialog->findChild<QLineEdit *>("fileNameEdit"))
+            name->setText(path);
+        QMetaObject::invokeMethod(dialog, "accept");
     });
-    poll.start(20);
+    poll.start(50);
     w->openButton()->click();
+    poll.stop();
     QVERIFY(!filter.isEmpty());
     const QString patterns = QRegularExpression("\\((.*)\\)").match(filter).captured(1);
     for (const char *name : {"a.xlsx", "a.xls"})
