@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(s.w->Edit2->text(), price);
         QCOMPARE(s.w->Edit3->text(), price);
 
-        // The spec of goods already on the bill adds one to its line instead of offering the
+        // The 规格型号 of goods already on the bill adds one to its line instead of offering the
         // quick-add (which, should it open, is closed and noted).
         bool quickAdd = false;
         QTimer::singleShot(0, [&quickAdd] {

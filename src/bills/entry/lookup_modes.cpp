@@ -29,7 +29,7 @@ QString alias(const QString &caption)
     return QLatin1Char('"') + c + QLatin1Char('"');
 }
 
-// The goods search: name, pinyin, code and, with `withSpec`, the spec (规格型号).
+// The goods search: name, pinyin, code and, with `withSpec`, the model (规格型号).
 QString goodsSearch(bool withSpec, QVariantList *values, const QString &text)
 {
     QStringList cols = {"theName", "thePY", "theNum"};
@@ -67,7 +67,7 @@ LookupStatement goodsQuery(const QString &tag, const QString &text, const QList<
                       alias(GoodsService::customCaption(3)),
                       sales ? QStringLiteral("theXS as 销售单价") : QStringLiteral("theJH as 采购单价"),
                       sales ? QStringLiteral("theJH") : QStringLiteral("theXS"));
-    // The purchase return's lookup leaves the spec out.
+    // The purchase return's lookup leaves 规格型号 out.
     s.text += kActiveGoods + goodsSearch(tag != QLatin1String("cgth"), &s.values, text);
     if (!excluded.isEmpty()) {
         QStringList marks;
