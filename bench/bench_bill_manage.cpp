@@ -58,9 +58,10 @@ void keep(benchmark::State &state, const char *name, const Mean &m)
         g_ms[name] = m;
 }
 
-// Opens `w` on the dates and runs its first search, drawn.
+// Opens `w` on the dates and runs its first search, drawn; `toEnd`: then scrolls to the
+// last row (every row fetched into the list).
 template <typename Window>
-QString openList(const QDate &from, const QDate &to)
+QString openList(const QDate &from, const QDate &to, bool toEnd = false)
 {
     Window w;
     w.resize(1300, 800);
@@ -69,6 +70,8 @@ QString openList(const QDate &from, const QDate &to)
     w.show();
     w.query();
     w.grab();
+    if (toEnd && !w.grid()->result()->fetchAll())
+        return QStringLiteral("the rows could not all be read");
     return w.grid()->hasRows() ? QString() : QStringLiteral("the list is empty");
 }
 
@@ -101,6 +104,13 @@ void BM_YearLines(benchmark::State &state)
 {
     keep(state, "year lines", BenchData::timeSteps(state, 0, [] {}, [] {
         return openList<TfrmXS_MX>(g_year, g_year.addYears(1).addDays(-1));
+    }));
+}
+
+void BM_YearLinesToEnd(benchmark::State &state)
+{
+    keep(state, "year lines to end", BenchData::timeSteps(state, 0, [] {}, [] {
+        return openList<TfrmXS_MX>(g_year, g_year.addYears(1).addDays(-1), true);
     }));
 }
 
@@ -356,6 +366,7 @@ int main(int argc, char **argv)
     reg("sales list, one month", BM_MonthList, 0);
     reg("sales list query, one month", BM_MonthQuery, 0);
     reg("sales lines, one year", BM_YearLines, 0);
+    reg("sales lines, one year, scrolled to the end", BM_YearLinesToEnd, 2);
     reg("sales lines query, one year", BM_YearLinesQuery, 0);
     reg("delete a 99-line sales issue", BM_Delete, 30);
     reg("delete, bare statements", BM_DeleteBare, 30);
@@ -373,6 +384,8 @@ int main(int argc, char **argv)
                         QStringLiteral("list query alone"), g_ms["month query"], 100);
     BenchData::printRow(QStringLiteral("sales lines of one year, first screen"), g_ms["year lines"],
                         QStringLiteral("list query alone"), g_ms["year lines query"], 200);
+    BenchData::printRow(QStringLiteral("sales lines of one year, scrolled to the end"), g_ms["year lines to end"],
+                        QStringLiteral("list query alone"), g_ms["year lines query"], 0);
     BenchData::printRow(QStringLiteral("delete a 99-line sales issue"), g_ms["delete"],
                         QStringLiteral("bare statements"), g_ms["delete bare"], 20);
     std::printf("statistics: day %d rows x %d goods columns\n", g_dayRows, g_dayGoods);

@@ -4,11 +4,13 @@
 // statistics by goods over one year, the first screen of the stock query over every goods
 // item and warehouse, and the first screen of the ledger of the goods item with the most
 // movements. A first screen is what a list window reads before it is drawn: its first
-// batch of rows (the rest is fetched as the user scrolls) and its footer.
+// batch of rows (the rest is fetched as the user scrolls) and its footer, read as the list
+// windows read it (a ListCursor).
 //
 //   build-bench/bin/bench_reports          (see bench/README.md for the shop)
 #include "bench_data.h"
 #include "posting/daily_totals.h"
+#include "storage/list_cursor.h"
 #include "posting/tfrm_dm.h"
 #include "reports/bill_statistics.h"
 #include "reports/goods_ledger.h"
@@ -153,8 +155,8 @@ void BM_SalesByGoodsYear(benchmark::State &s)
 void BM_StockFirstScreen(benchmark::State &s)
 {
     record(s, "stock first screen", [] {
-        QSqlQuery q = Sql::exec(StockQuery::listStatement(QString()), StockQuery::scopeValues());
-        drain(q, ResultModel::BatchSize);
+        ListCursor list(StockQuery::listStatement(QString()), StockQuery::scopeValues());
+        benchmark::DoNotOptimize(list.fetch(ResultModel::BatchSize));
         benchmark::DoNotOptimize(StockQuery::totals(QString(), {}));
     });
 }
@@ -169,8 +171,8 @@ void BM_GoodsLedger(benchmark::State &s)
 {
     record(s, "ledger", [] {
         benchmark::DoNotOptimize(GoodsLedger::card(g_ledgerGoods));
-        QSqlQuery q = Sql::exec(GoodsLedger::statement(QString()), GoodsLedger::values(g_ledgerGoods, QString()));
-        drain(q, ResultModel::BatchSize);
+        ListCursor list(GoodsLedger::statement(QString()), GoodsLedger::values(g_ledgerGoods, QString()));
+        benchmark::DoNotOptimize(list.fetch(ResultModel::BatchSize));
     });
 }
 

@@ -4,6 +4,8 @@
 #                                             makes and starts a cluster in <folder> (which
 #                                             must not exist) and prints the HL_TEST_PG
 #                                             connection string for the tests
+#   tools/pg_test_cluster.sh restart <folder> restarts it as an administrator does
+#                                             (pg_ctl restart -m fast: every session ends)
 #   tools/pg_test_cluster.sh stop <folder>    stops it and removes the folder
 # The server refuses to run as root, so as root it runs as the "postgres" user the Debian
 # package creates. It listens on a free local port and on a socket in the folder; it skips
@@ -13,7 +15,7 @@ set -euo pipefail
 cmd=${1:-}
 dir=${2:-}
 mode=${3:-}
-[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|stop <folder> [--durable]" >&2; exit 2; }
+[ -n "$cmd" ] && [ -n "$dir" ] || { echo "usage: $0 start|restart|stop <folder> [--durable]" >&2; exit 2; }
 case "$mode" in
 '') flush="-c fsync=off -c synchronous_commit=off -c full_page_writes=off" ;;
 --durable) flush="-c fsync=on -c synchronous_commit=on -c full_page_writes=on" ;;
@@ -38,10 +40,13 @@ start)
     start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
   echo "host=$dir port=$port user=postgres dbname=postgres"
   ;;
+restart)
+  as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -m fast -w restart >/dev/null
+  ;;
 stop)
   [ -d "$dir/data" ] && as_owner "$bin/pg_ctl" -D "$dir/data" -m immediate -w stop >/dev/null 2>&1 || true
   rm -rf "$dir"
   ;;
 *)
-  echo "usage: $0 start|stop <folder> [--durable]" >&2; exit 2 ;;
+  echo "usage: $0 start|restart|stop <folder> [--durable]" >&2; exit 2 ;;
 esac

@@ -76,8 +76,7 @@ void TfrmSList::FormShow()
         const QStringList card = GoodsLedger::card(goodsId);
         for (int i = 0; i < card.size() && i < m_card.size(); ++i)
             m_card.at(i)->setText(card.at(i));
-        QSqlQuery q = Sql::exec(GoodsLedger::statement(ware, Globals::costHidden()), GoodsLedger::values(goodsId, ware));
-        m_grid->load(q);
+        m_grid->load(GoodsLedger::statement(ware, Globals::costHidden()), GoodsLedger::values(goodsId, ware));
     } catch (const DbError &e) {
         Msg::error(this, e.text());
         return;

@@ -3,6 +3,7 @@
 #include "storage/database.h"
 #include "storage/dialect.h"
 #include "storage/globals.h"
+#include "storage/list_cursor.h"
 #include "storage/schema.h"
 #include "storage/server_dump.h"
 #include "storage/transaction_guard.h"
@@ -234,6 +235,8 @@ Result restoreOnServer(const QString &source)
     const QString reason = checkDump(source, &dumped);
     if (!reason.isEmpty())
         return failed(restoreFailed(), reason);
+    // This workstation's lists let go of the tables they read, which the restore replaces.
+    ListCursor::suspendAll();
     // Saves of every workstation wait while the tables are replaced.
     try {
         Sql::exec(Dialect::holdWriteLock());

@@ -1,7 +1,9 @@
 #include "storage/database.h"
 #include "storage/dialect.h"
+#include "storage/list_cursor.h"
 #include "storage/db_error.h"
 #include "storage/schema.h"
+#include "storage/server_statements.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
 
@@ -13,6 +15,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 namespace {
 
@@ -50,6 +53,7 @@ QString reasonFor(const QSqlError &e)
 
 void removeDefault()
 {
+    ServerStatements::forget();
     const QString name = QString::fromLatin1(QSqlDatabase::defaultConnection);
     if (QSqlDatabase::contains(name)) {
         {
@@ -74,6 +78,10 @@ bool openDefault(const QString &file, QSqlError *error)
 }
 
 QString g_file;
+// The server session of the program's connection: its process and start, so that after
+// the connection dropped the session can be ended without touching another's.
+qint64 g_backendPid = 0;
+QString g_backendStart;
 ServerSettings g_server;
 ServerSettings g_opened;   // the server of the open connection
 
@@ -214,7 +222,63 @@ bool Database::connectServer(const ServerSettings &s, const QString &connectionN
     }
     QSqlQuery q(db);
     q.exec(QStringLiteral("SET client_min_messages = warning"));
+    ServerStatements::setUp(db);
+    if (connectionName == QLatin1String(QSqlDatabase::defaultConnection)
+        && q.exec(QStringLiteral("SELECT pid, backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()"))
+        && q.next()) {
+        g_backendPid = q.value(0).toLongLong();
+        g_backendStart = q.value(1).toString();
+    }
     return true;
+}
+
+bool Database::reconnectServer(QString *reason)
+{
+    QSqlDatabase db = QSqlDatabase::database(QString::fromLatin1(QSqlDatabase::defaultConnection), false);
+    if (!Dialect::isServer(db)) {
+        *reason = QStringLiteral("没有打开的数据库。");
+        return false;
+    }
+    ServerStatements::forget();
+    db.close();
+    if (!db.open()) {
+        *reason = db.lastError().text();
+        return false;
+    }
+    const qint64 oldPid = g_backendPid;
+    const QString oldStart = g_backendStart;
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("SET client_min_messages = warning"));
+    ServerStatements::setUp(db);
+    if (q.exec(QStringLiteral("SELECT pid, backend_start::text FROM pg_stat_activity WHERE pid = pg_backend_pid()")) && q.next()) {
+        g_backendPid = q.value(0).toLongLong();
+        g_backendStart = q.value(1).toString();
+    }
+    if (oldPid > 0) {
+        q.prepare(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE pid = ? AND backend_start::text = ?"));
+        q.addBindValue(oldPid);
+        q.addBindValue(oldStart);
+        q.exec();
+    }
+    return true;
+}
+
+bool Database::wasCommitted(qint64 xid)
+{
+    QSqlQuery q(QSqlDatabase::database());
+    // The ended session's transaction turns from "in progress" to "aborted" once its process
+    // has gone, which takes a moment.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        q.prepare(QStringLiteral("SELECT txid_status(?)"));
+        q.addBindValue(xid);
+        if (!q.exec() || !q.next())
+            return false;
+        const QString status = q.value(0).toString();
+        if (status != QLatin1String("in progress"))
+            return status == QLatin1String("committed");
+        QThread::msleep(100);
+    }
+    return false;
 }
 
 Database::Result Database::openServer(const ServerSettings &settings)
@@ -338,6 +402,7 @@ Database::Result Database::create(const QString &file)
 
 void Database::close()
 {
+    ListCursor::suspendAll();
     removeDefault();
     g_file.clear();
     g_opened = ServerSettings();

@@ -39,6 +39,14 @@ public:
     // Opens the server database. An empty database (no tables) gets every table and the
     // initial rows, as a new file does; one with other tables is refused.
     static Result openServer(const ServerSettings &settings);
+    // Opens the program's server connection again after it dropped, with the settings it
+    // was opened with; the server session left behind (when the server still runs it, after
+    // a network cut) is ended, so that its transaction is rolled back and its locks freed.
+    static bool reconnectServer(QString *reason);
+    // Whether the transaction `xid` of the program's connection was committed; false when it
+    // was not or cannot be known. Asked after a COMMIT whose answer never came: the old
+    // session is ended first, so a transaction it still held is rolled back, not pending.
+    static bool wasCommitted(qint64 xid);
     // Connects to the server database without checking or creating anything.
     static bool connectServer(const ServerSettings &settings, const QString &connectionName, QString *error);
 

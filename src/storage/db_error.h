@@ -9,8 +9,9 @@ class DbError : public std::runtime_error
 public:
     // What the failure means for the action: most are plain faults; a unique-index
     // conflict and a server-side conflict with another workstation may succeed when the
-    // whole action runs again.
-    enum class Kind { Other, Unique, Conflict };
+    // whole action runs again. Disconnected: the connection to the database server was
+    // lost; nothing of the action was written, and the next action connects again.
+    enum class Kind { Other, Unique, Conflict, Disconnected };
 
     explicit DbError(const QString &text, Kind kind = Kind::Other)
         : std::runtime_error(text.toStdString()), m_text(text), m_kind(kind) {}

@@ -52,7 +52,7 @@ QString beginWrite() { return isServer() ? QStringLiteral("BEGIN") : QStringLite
 
 QString writeLock()
 {
-    return isServer() ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('hl.write'))") : QString();
+    return isServer() ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('hl.write')), txid_current()") : QString();
 }
 
 QString holdWriteLock()
@@ -201,6 +201,25 @@ bool isConflict(const QSqlError &e)
 {
     const QString code = e.nativeErrorCode();
     return code == QLatin1String("40001") || code == QLatin1String("40P01");
+}
+
+bool isConnectionLost(const QSqlError &e, const QSqlDatabase &db)
+{
+    if (!isServer(db) || !e.isValid())
+        return false;
+    if (!db.isOpen())   // closed after an attempt to connect again failed
+        return true;
+    const QString code = e.nativeErrorCode();
+    // connection_exception, admin_shutdown, crash_shutdown, cannot_connect_now
+    if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")
+        || code == QLatin1String("57P03"))
+        return true;
+    if (!code.isEmpty())
+        return false;
+    // The client library's own errors carry no code ("server closed the connection
+    // unexpectedly", "no connection to the server"): a connection that answers is alive.
+    QSqlQuery probe(db);
+    return !probe.exec(QStringLiteral("SELECT 1")) && probe.lastError().nativeErrorCode().isEmpty();
 }
 
 } // namespace Dialect

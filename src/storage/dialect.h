@@ -43,7 +43,8 @@ QString beginWrite();
 // lock, held until the transaction ends, so that the saves of several workstations follow
 // one another as on the file (no deadlock between two saves touching the same goods in a
 // different order, no cost computed from a stock another save is changing). Reading is
-// never blocked.
+// never blocked. Its second column, when there is one, is the transaction's number, by
+// which a commit whose answer never came is looked up (Database::wasCommitted).
 QString writeLock();
 // The same lock taken by the connection outside any transaction and held until released:
 // while a restore replaces the server database, the saves of every workstation wait for
@@ -95,5 +96,9 @@ bool isUniqueViolation(const QSqlError &e);
 // The server ended the transaction because another one touched the same rows (a deadlock
 // or a serialization failure): running the same action again normally succeeds.
 bool isConflict(const QSqlError &e);
+// The connection `db` to the server is gone (the server restarted or shut down, the
+// network dropped): the statement that failed with `e` never ran, or ran in a transaction
+// the server rolls back. An error without a server code is checked by asking the server.
+bool isConnectionLost(const QSqlError &e, const QSqlDatabase &db);
 
 } // namespace Dialect

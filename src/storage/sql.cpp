@@ -1,7 +1,10 @@
 #include "storage/sql.h"
+#include "storage/database.h"
 #include "storage/db_error.h"
+#include "storage/transaction_guard.h"
 #include "storage/dialect.h"
 #include "storage/schema.h"
+#include "storage/server_statements.h"
 
 #include <QHash>
 
@@ -14,28 +17,77 @@ namespace Sql {
 
 namespace {
 Observer g_observer;
+bool g_lost = false;
+
+bool isRead(const QString &statement)
+{
+    const QString verb = statement.trimmed().section(QLatin1Char(' '), 0, 0);
+    return verb.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0;
+}
+} // namespace
+
+bool connectionLost() { return g_lost; }
+
+bool noteConnectionLost(const QSqlError &e)
+{
+    if (Dialect::isConnectionLost(e, QSqlDatabase::database(QString::fromLatin1(QSqlDatabase::defaultConnection), false)))
+        g_lost = true;
+    return g_lost;
+}
+
+QString disconnectedText()
+{
+    return QStringLiteral("数据库连接已断开（数据库服务器重新启动或网络中断），本次操作没有完成，所做的改动都没有保存。\n"
+                          "请检查网络和数据库服务器，然后重新操作；软件会自动重新连接数据库。");
+}
+
+void ensureConnected(bool afterTransaction)
+{
+    if (!g_lost || (TransactionGuard::active() && !afterTransaction))
+        return;
+    QString reason;
+    if (!Database::reconnectServer(&reason))
+        throw DbError(QStringLiteral("数据库连接已断开，重新连接数据库服务器失败：%1\n"
+                                     "请检查网络和数据库服务器，然后重新操作。").arg(reason),
+                      DbError::Kind::Disconnected);
+    g_lost = false;
 }
 
 void setObserver(Observer observer) { g_observer = std::move(observer); }
 
 QSqlQuery exec(const QString &statement, const QVariantList &values)
 {
+    ensureConnected();
     QSqlQuery q(QSqlDatabase::database());
     // A forward-only query on the server streams its rows one by one and is cut off by the
     // next statement on the connection; the program reads one query while running others,
     // so there it takes the whole result at once.
     q.setForwardOnly(!Dialect::isServer());
     // The server prepares only queries and data changes, not table definitions: a
-    // statement without values runs as it stands.
+    // statement without values runs as it stands. One with values runs through the
+    // connection's kept statements (server_statements.h: one round trip instead of three).
     bool done;
     if (values.isEmpty() && Dialect::isServer()) {
         done = q.exec(statement);
+    } else if (Dialect::isServer()) {
+        done = ServerStatements::exec(q, statement, values);
     } else {
         if (!q.prepare(statement))
             throw DbError(QStringLiteral("数据库语句错误：%1\n%2").arg(q.lastError().text(), statement));
         for (const QVariant &v : values)
             q.addBindValue(v);
         done = q.exec();
+    }
+    if (!done && noteConnectionLost(q.lastError())) {
+        // A read outside a transaction changes nothing: it runs again on a new connection.
+        static bool again = false;
+        if (!again && !TransactionGuard::active() && isRead(statement)) {
+            ensureConnected();
+            again = true;
+            struct Reset { ~Reset() { again = false; } } reset;
+            return exec(statement, values);
+        }
+        throw DbError(disconnectedText(), DbError::Kind::Disconnected);
     }
     if (!done) {
         const QSqlError e = q.lastError();
@@ -84,15 +136,22 @@ QString fieldName(const QSqlQuery &query, int column)
     const QString name = query.record().fieldName(column);
     if (!Dialect::isServer())
         return name;
+    return fieldName(ServerStatements::statementOf(query), name);
+}
+
+QString fieldName(const QString &statement, const QString &name)
+{
+    if (!Dialect::isServer())
+        return name;
     // Finding the spelling searches the statement's text; callers ask for every column of
     // every row, so each statement's answers are kept (the program has a bounded set of
     // statement texts; the memory is emptied should it ever grow large).
     static QHash<QString, QString> known;
-    const QString key = query.lastQuery() + QChar(0) + name;
+    const QString key = statement + QChar(0) + name;
     const auto found = known.constFind(key);
     if (found != known.constEnd())
         return found.value();
-    const QString spelled = Dialect::spelledName(name, query.lastQuery());
+    const QString spelled = Dialect::spelledName(name, statement);
     if (known.size() > 10000)
         known.clear();
     return known.insert(key, spelled == name ? schemaSpelling().value(name, name) : spelled).value();

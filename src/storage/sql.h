@@ -2,6 +2,8 @@
 // Runs statements on the program's one connection with bound values.
 // Every value goes in as a parameter ("?"), never pasted into the text.
 #include <QSqlQuery>
+
+class QSqlError;
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
@@ -18,6 +20,22 @@ QSqlQuery exec(const QString &statement, const QVariantList &values = {});
 using Observer = std::function<void(const QString &statement, const QVariantList &values)>;
 void setObserver(Observer observer);
 
+// The connection to the server. When a statement finds it gone (the server restarted, the
+// network dropped), the action fails with a DbError of kind Disconnected and the
+// connection is opened again before the next statement outside a transaction; a read
+// that finds it gone outside a transaction is run again at once on the new connection.
+// True after a statement found the connection gone, until it is open again.
+bool connectionLost();
+// Notes the error of a statement run on the program's connection: true when it means the
+// connection is gone.
+bool noteConnectionLost(const QSqlError &e);
+// Opens the connection again when it was found gone; throws DbError (Disconnected) when the
+// server cannot be reached. Does nothing inside a transaction (its statements must not go on
+// on a new connection) unless `afterTransaction`: the transaction is over, its COMMIT unanswered.
+void ensureConnected(bool afterTransaction = false);
+// The failure of an action whose connection dropped.
+QString disconnectedText();
+
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString &statement, const QVariantList &values = {});
 
@@ -27,6 +45,8 @@ bool exists(const QString &statement, const QVariantList &values = {});
 // The name of a result column as the statement spells it. The server hands back names
 // that were not quoted in lower case; the program keys rows and captions by the spelling.
 QString fieldName(const QSqlQuery &query, int column);
+// The same for a column `name` of the result of `statement`.
+QString fieldName(const QString &statement, const QString &name);
 
 // Rounds a money value to the four decimals the MONEY columns hold.
 double money(double value);

@@ -1,35 +1,59 @@
 #include "storage/transaction_guard.h"
+#include "storage/database.h"
 #include "storage/db_error.h"
 #include "storage/dialect.h"
 #include "storage/sql.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlError>
+#include <QSqlRecord>
 
 namespace {
 int g_depth = 0;
 bool g_rollbackOnly = false;
+qint64 g_xid = 0;   // the open transaction's number on the server (0: not known)
 
-void run(const QString &statement)
+QSqlQuery run(const QString &statement)
 {
     QSqlQuery q(QSqlDatabase::database());
-    if (!q.exec(statement))
-        throw DbError(QStringLiteral("数据库事务失败：%1").arg(statement));
+    if (q.exec(statement))
+        return q;
+    if (Sql::noteConnectionLost(q.lastError()))
+        throw DbError(Sql::disconnectedText(), DbError::Kind::Disconnected);
+    throw DbError(QStringLiteral("数据库事务失败：%1").arg(statement));
+}
+
+void begin()
+{
+    Sql::ensureConnected();
+    run(Sql::beginImmediate());
+    g_xid = 0;
+    const QString lock = Dialect::writeLock();
+    if (lock.isEmpty())
+        return;
+    try {
+        QSqlQuery q = run(lock);
+        if (q.next() && q.record().count() > 1)
+            g_xid = q.value(1).toLongLong();
+    } catch (const DbError &) {
+        QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
 }
 } // namespace
 
 TransactionGuard::TransactionGuard()
 {
     if (g_depth == 0) {
-        run(Sql::beginImmediate());
-        const QString lock = Dialect::writeLock();
-        if (!lock.isEmpty()) {
-            try {
-                run(lock);
-            } catch (const DbError &) {
-                QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("ROLLBACK"));
+        try {
+            begin();
+        } catch (const DbError &e) {
+            // Found gone before anything was done (the server restarted since the last
+            // action): the action starts on a new connection.
+            if (e.kind() != DbError::Kind::Disconnected)
                 throw;
-            }
+            begin();
         }
         m_outer = true;
         g_rollbackOnly = false;
@@ -61,7 +85,28 @@ void TransactionGuard::commit()
     }
     if (g_rollbackOnly)
         throw DbError(QStringLiteral("操作中途失败，全部改动已撤销。"));
-    run(QStringLiteral("COMMIT"));
+    try {
+        run(QStringLiteral("COMMIT"));
+    } catch (const DbError &e) {
+        if (e.kind() != DbError::Kind::Disconnected)
+            throw;
+        // The answer to COMMIT never came: the server may have committed before the
+        // connection dropped. It is asked on a new connection; only a commit it confirms
+        // counts as done.
+        m_done = true;
+        bool committed = false;
+        try {
+            Sql::ensureConnected(true);
+            committed = g_xid > 0 && Database::wasCommitted(g_xid);
+        } catch (const DbError &) {
+            throw DbError(QStringLiteral("数据库连接在保存的最后一步断开，无法确认本次操作是否已经保存。\n"
+                                         "请在数据库服务器恢复后查看单据或资料，确认后再决定是否重新操作。"),
+                          DbError::Kind::Disconnected);
+        }
+        if (!committed)
+            throw;
+        return;
+    }
     m_done = true;
 }
 

@@ -27,6 +27,11 @@ public:
     template <typename F>
     static auto retryOnce(F &&action) -> decltype(action());
     static QString conflictText();
+    // A failure after which running the same action again normally succeeds.
+    static bool mayRepeat(const DbError &e)
+    {
+        return e.kind() == DbError::Kind::Unique || e.kind() == DbError::Kind::Conflict;
+    }
     static bool active();        // a transaction is open on the connection
     static int depth();
 
@@ -43,13 +48,13 @@ auto TransactionGuard::retryOnce(F &&action) -> decltype(action())
     try {
         return action();
     } catch (const DbError &e) {
-        if (e.kind() == DbError::Kind::Other)
+        if (!mayRepeat(e))
             throw;
     }
     try {
         return action();
     } catch (const DbError &e) {
-        if (e.kind() == DbError::Kind::Other)
+        if (!mayRepeat(e))
             throw;
         throw DbError(conflictText() + e.text(), e.kind());
     }

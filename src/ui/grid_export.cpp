@@ -96,7 +96,8 @@ QString run(QWidget *parent, const ExportParams &params, ResultModel *model, con
 {
     if (!allowed() || !model)
         return {};
-    model->fetchAll();   // the whole list, not just the rows scrolled to
+    if (!model->fetchAll())   // the whole list, not just the rows scrolled to
+        return {};            // the model tells why the rest could not be read
 
     SheetRows rows;
     rows.fields = model->fields();

@@ -132,8 +132,7 @@ void ListWindow::Ref()
     if (!m_queried)
         return;
     try {
-        QSqlQuery q = Sql::exec(statement(Lab_where), fixedValues() + Lab_whereValues);
-        m_grid->load(q);
+        m_grid->load(statement(Lab_where), fixedValues() + Lab_whereValues);
         arrangeColumns();
         showTotals();
     } catch (const DbError &e) {
@@ -168,8 +167,7 @@ void ListWindow::sortBy(int column)
                                .arg(sortStatement(Lab_where), field,
                                     order == Qt::AscendingOrder ? QStringLiteral("ASC") : QStringLiteral("DESC"));
     try {
-        QSqlQuery q = Sql::exec(sorted, fixedValues() + Lab_whereValues);
-        m_grid->load(q);
+        m_grid->load(sorted, fixedValues() + Lab_whereValues);
     } catch (const DbError &e) {
         showError(e.text());
         return;

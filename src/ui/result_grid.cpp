@@ -1,5 +1,7 @@
 #include "ui/result_grid.h"
 
+#include "ui/message_layer.h"
+
 #include <QHeaderView>
 #include <QMenu>
 
@@ -33,6 +35,7 @@ ResultGrid::ResultGrid(QWidget *parent) : QTableView(parent), m_model(new Result
         if (i.isValid())
             emit rowActivated();
     });
+    connect(m_model, &ResultModel::fetchFailed, this, [this](const QString &text) { Msg::error(this, text); });
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
         if (!m_popup)
             return;
@@ -46,10 +49,23 @@ ResultGrid::ResultGrid(QWidget *parent) : QTableView(parent), m_model(new Result
     });
 }
 
+void ResultGrid::load(const QString &statement, const QVariantList &values)
+{
+    const QStringList oldFields = m_model->fields();
+    m_model->load(statement, values);
+    arrangeColumns(oldFields);
+}
+
 void ResultGrid::load(QSqlQuery &query)
 {
     const QStringList oldFields = m_model->fields();
     m_model->load(query);
+    arrangeColumns(oldFields);
+}
+
+// New columns (another statement) start visible at the default width.
+void ResultGrid::arrangeColumns(const QStringList &oldFields)
+{
     if (m_model->fields() != oldFields) {
         for (int c = 0; c < m_model->columnCount(); ++c) {
             setColumnHidden(c, false);

@@ -19,7 +19,10 @@ public:
     explicit ResultGrid(QWidget *parent = nullptr);
 
     ResultModel *result() const { return m_model; }
-    void load(QSqlQuery &query);          // the first row becomes current
+    // The rows of the statement, read as the grid needs them (ResultModel::load); the first
+    // row becomes current. Throws DbError when the statement cannot run.
+    void load(const QString &statement, const QVariantList &values = {});
+    void load(QSqlQuery &query);          // the same for a query already run
 
     void setColumnWidthOf(const QString &field, int width);
     void setColumnHiddenOf(const QString &field, bool hidden = true);
@@ -44,6 +47,7 @@ signals:
 
 private:
     void chooseFirstRow();
+    void arrangeColumns(const QStringList &oldFields);
 
     ResultModel *m_model;
     QMenu *m_popup = nullptr;

@@ -1,4 +1,6 @@
 #include "ui/result_model.h"
+#include "storage/db_error.h"
+#include "storage/list_cursor.h"
 #include "storage/sql.h"
 
 #include <QBrush>
@@ -44,27 +46,42 @@ bool lessThan(const QVariant &a, const QVariant &b)
 
 ResultModel::ResultModel(QObject *parent) : QAbstractTableModel(parent) {}
 
+ResultModel::~ResultModel() = default;
+
+void ResultModel::load(const QString &statement, const QVariantList &values)
+{
+    start(std::make_unique<ListCursor>(statement, values));
+}
+
 void ResultModel::load(QSqlQuery &query)
 {
+    start(std::make_unique<ListCursor>(std::move(query)));
+}
+
+void ResultModel::start(std::unique_ptr<ListCursor> cursor)
+{
     beginResetModel();
-    m_query.finish();
-    m_fields.clear();
+    m_cursor = std::move(cursor);
+    m_failed = false;
+    m_fields = m_cursor->fields();
     m_rows.clear();
-    const QSqlRecord rec = query.record();
-    for (int i = 0; i < rec.count(); ++i)
-        m_fields.append(Sql::fieldName(query, i));
-    m_query = std::move(query);
     m_sortColumn = -1;
     m_sortOrder = Qt::AscendingOrder;
-    m_rows = read(BatchSize);
+    try {
+        m_rows = read(BatchSize);
+    } catch (...) {
+        m_cursor.reset();
+        endResetModel();
+        throw;
+    }
     endResetModel();
 }
 
 void ResultModel::setRows(const QStringList &fields, const QList<QVariantList> &rows)
 {
     beginResetModel();
-    m_query.finish();
-    m_query = QSqlQuery();
+    m_cursor.reset();
+    m_failed = false;
     m_fields = fields;
     m_rows = rows;
     m_sortColumn = -1;
@@ -75,44 +92,42 @@ void ResultModel::setRows(const QStringList &fields, const QList<QVariantList> &
 void ResultModel::clear()
 {
     beginResetModel();
-    m_query.finish();
-    m_query = QSqlQuery();
+    m_cursor.reset();
+    m_failed = false;
     m_fields.clear();
     m_rows.clear();
     m_sortColumn = -1;
     endResetModel();
 }
 
-// Reads up to `rows` more rows; at the end (or when the statement was aborted by a write
-// rolled back on the connection) the query is finished and released.
+// Reads up to `rows` more rows; at the end the cursor is released.
 QList<QVariantList> ResultModel::read(int rows)
 {
-    QList<QVariantList> out;
-    while (int(out.size()) < rows) {
-        if (!m_query.isActive() || !m_query.next()) {
-            m_query.finish();
-            m_query = QSqlQuery();
-            break;
-        }
-        QVariantList row;
-        row.reserve(m_fields.size());
-        for (int i = 0; i < m_fields.size(); ++i)
-            row.append(m_query.value(i));
-        out.append(row);
-    }
+    QList<QVariantList> out = m_cursor->fetch(rows);
+    if (m_cursor->atEnd())
+        m_cursor.reset();
     return out;
 }
 
 bool ResultModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_query.isActive();
+    return !parent.isValid() && m_cursor;
 }
 
 void ResultModel::fetchMore(const QModelIndex &parent)
 {
     if (!canFetchMore(parent))
         return;
-    const QList<QVariantList> added = read(BatchSize);
+    QList<QVariantList> added;
+    try {
+        added = read(BatchSize);
+    } catch (const DbError &e) {
+        m_cursor.reset();
+        m_failed = true;
+        // The view asks for rows while it paints: the failure is told once that is over.
+        QMetaObject::invokeMethod(this, [this, text = e.text()] { emit fetchFailed(text); }, Qt::QueuedConnection);
+        return;
+    }
     if (added.isEmpty())
         return;
     const int first = int(m_rows.size());
@@ -121,10 +136,11 @@ void ResultModel::fetchMore(const QModelIndex &parent)
     endInsertRows();
 }
 
-void ResultModel::fetchAll()
+bool ResultModel::fetchAll()
 {
     while (canFetchMore())
         fetchMore();
+    return !m_failed;
 }
 
 int ResultModel::rowCount(const QModelIndex &parent) const

@@ -11,15 +11,23 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
+
+class ListCursor;
 
 class ResultModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
     explicit ResultModel(QObject *parent = nullptr);
+    ~ResultModel() override;
 
-    // Replaces the rows with those of the query, which the model takes over (the caller's
-    // object is left empty) and reads as rows are needed; the sort marks are reset.
+    // Replaces the rows with those of the statement, read as rows are needed through a
+    // ListCursor (on the server a cursor of its own, so long lists stream); the sort marks
+    // are reset. Throws DbError when the statement cannot run (the rows stay as they were).
+    void load(const QString &statement, const QVariantList &values);
+    // The same for a query already run, which the model takes over (the caller's object is
+    // left empty).
     void load(QSqlQuery &query);
     // Replaces the rows with rows held in memory (a window's own findings), all at once.
     void setRows(const QStringList &fields, const QList<QVariantList> &rows);
@@ -28,8 +36,8 @@ public:
     static constexpr int BatchSize = 256;
     bool canFetchMore(const QModelIndex &parent = {}) const override;
     void fetchMore(const QModelIndex &parent = {}) override;
-    void fetchAll();
-    bool allFetched() const { return !m_query.isActive(); }
+    bool fetchAll();     // true when every row is there (false: reading them failed)
+    bool allFetched() const { return !m_cursor; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;
@@ -51,14 +59,22 @@ public:
     QVariant value(int row, const QString &field) const;     // invalid when absent
     QString text(int row, const QString &field) const;       // as shown in the grid
 
+signals:
+    // Reading further rows failed (the connection to the server dropped): the rows read so
+    // far stay, no more follow. Emitted once the fetch has returned.
+    void fetchFailed(const QString &text);
+
+public:
     // How numbers read from the database are shown (general decimal by default).
     static void setNumberFormatter(std::function<QString(double)> formatter);
     static QString numberText(double value);
 
 private:
+    void start(std::unique_ptr<ListCursor> cursor);
     QList<QVariantList> read(int rows);
 
-    QSqlQuery m_query;     // active while rows are left to fetch
+    std::unique_ptr<ListCursor> m_cursor;   // while rows are left to fetch
+    bool m_failed = false;                  // reading further rows failed
     QStringList m_fields;
     QList<QVariantList> m_rows;
     int m_sortColumn = -1;

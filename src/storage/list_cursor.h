@@ -1,0 +1,58 @@
+#pragma once
+// The rows of a list statement, a batch at a time, so that a window shows its first screen
+// without waiting for the whole result.
+//
+// On the file the statement steps on the program's connection and stops where the reader
+// stops, as SQLite does by itself. On the server a result read that way would be cut off by
+// the next statement on the connection (the detail grids, the count, a save), and a plain
+// query makes the server produce and send every row before the first arrives. There the
+// list is a cursor in a read-only transaction on a connection of its own, taken from a
+// small pool of such connections: the server plans it for its first rows and hands them
+// over in batches (growing as the user scrolls further, so reading to the end stays a
+// few hundred round trips).
+//
+// A cursor's transaction keeps the tables it reads from being replaced. So that a list
+// left open on a screen does not hold them, the transaction ends after a while without
+// reading (IdleMs); the next batch declares the cursor again and skips the rows already
+// read. suspendAll() ends them at once (before a restore replaces the tables).
+//
+// A connection that drops while a list is read ends the list: fetch() throws a DbError
+// of kind Disconnected, and the next list takes a new connection.
+#include <QList>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class ListCursor
+{
+public:
+    // Runs the statement with its values; throws DbError when it cannot run.
+    ListCursor(const QString &statement, const QVariantList &values);
+    // Reads the rows of a query already run (a window's own query).
+    explicit ListCursor(QSqlQuery &&query);
+    ~ListCursor();
+    ListCursor(const ListCursor &) = delete;
+    ListCursor &operator=(const ListCursor &) = delete;
+
+    // The result's column names as the statement spells them.
+    const QStringList &fields() const { return m_fields; }
+    // Up to `rows` further rows; fewer only at the end, after which atEnd() is true.
+    // Throws DbError when the rows cannot be read.
+    QList<QVariantList> fetch(int rows);
+    bool atEnd() const { return m_atEnd; }
+
+    // Ends the transaction of every cursor reading on the server now; each goes on where
+    // it stopped at its next fetch(). Closes the pooled connections.
+    static void suspendAll();
+
+    static constexpr int IdleMs = 20000;
+
+private:
+    struct Server;
+    QStringList m_fields;
+    bool m_atEnd = false;
+    QSqlQuery m_query;                  // on the file or over a query already run
+    std::unique_ptr<Server> m_server;   // a cursor on the server
+};
