@@ -49,7 +49,7 @@ QString listStatement(SettlementService::Kind kind, const QString &where)
                           "%5 AS %7款日期, theMoney AS %7款金额, %2.AName AS %7款方式, %6 AS %7款人,"
                           "%2.Remark as 备注")
                .arg(d.header, d.table, d.billDate, d.unitAlias, d.date, d.person, w)
-           + body(kind, where) + QStringLiteral(" Order by %1.theNum desc ").arg(d.header);
+           + body(kind, where) + QStringLiteral(" Order by %1.theNum desc, %2.ID ").arg(d.header, d.table);
 }
 
 QString totalStatement(SettlementService::Kind kind, const QString &where)
