@@ -4,6 +4,7 @@
 #include "storage/dialect.h"
 #include "storage/server_statements.h"
 #include "storage/sql.h"
+#include "storage/transaction_guard.h"
 
 #include <QSet>
 #include <QSqlDatabase>
@@ -163,7 +164,9 @@ struct ListCursor::Server
 
 ListCursor::ListCursor(const QString &statement, const QVariantList &values)
 {
-    if (!Dialect::isServer()) {
+    // Inside a transaction of the program's connection the list reads what that transaction
+    // wrote (a report's rows made for it), which another connection cannot see.
+    if (!Dialect::isServer() || TransactionGuard::active()) {
         m_query = Sql::exec(statement, values);
         for (int i = 0; i < m_query.record().count(); ++i)
             m_fields.append(Sql::fieldName(m_query, i));

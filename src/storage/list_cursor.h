@@ -10,6 +10,8 @@
 // small pool of such connections: the server plans it for its first rows and hands them
 // over in batches (growing as the user scrolls further, so reading to the end stays a
 // few hundred round trips).
+// Inside a transaction on the program's connection a list is read there, whole on the
+// server, as it must see what that transaction wrote.
 //
 // A cursor's transaction keeps the tables it reads from being replaced. So that a list
 // left open on a screen does not hold them, the transaction ends after a while without
