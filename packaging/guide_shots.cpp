@@ -16,7 +16,12 @@
 #include "app/tfrm_main.h"
 #include "app/tfrm_windows.h"
 #include "app/tfrm_xxsz.h"
+#include "bills/retail/tfrm_retail.h"
+#include "bills/retail/retail_service.h"
+#include "bills/retail/tfrm_retail_pay.h"
 #include "bills/stocktake/stock_take_service.h"
+#include "posting/print/pdf_file_target.h"
+#include "posting/print/report_engine.h"
 #include "reports/tfrm_slist.h"
 #include "storage/database.h"
 #include "storage/globals.h"
@@ -32,11 +37,14 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+#include <QSqlQuery>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -204,6 +212,45 @@ int main(int argc, char *argv[])
         settle(400);
         ledger.grab().save(out + QStringLiteral("/ledger.png"));
         list << "-\tN15\t商品流动记录\tledger.png\n";
+    }
+    // The front desk in the middle of a sale (one item scanned twice), and its 结账 split
+    // between cash and a second method.
+    {
+        TfrmRetail desk(&main);
+        QSqlQuery q = Sql::exec(QStringLiteral("SELECT theNum FROM SShop WHERE theState = '启用' AND theDel = '否'"
+                                               " AND theXS > 0 ORDER BY ID LIMIT 4"));
+        QStringList codes;
+        while (q.next())
+            codes.append(q.value(0).toString());
+        if (!codes.isEmpty())
+            codes.append(codes.first());
+        for (const QString &code : codes) {
+            desk.codeEdit->setText(code);
+            desk.scan();
+        }
+        desk.show();
+        settle(400);
+        desk.grab().save(out + QStringLiteral("/N82_sale.png"));
+        list << "-\tN82\t零售收银（销售中）\tN82_sale.png\n";
+        TfrmRetailPay pay(desk.sale(), &desk);
+        const double due = desk.sale().total();
+        const QStringList methods = RetailService::paymentMethods();
+        if (methods.size() > 1) {
+            const double phone = std::floor(due / 2);
+            pay.amountEdit(methods.at(1))->setText(QString::number(phone));
+            pay.amountEdit(methods.at(0))->setText(QString::number(std::ceil((due - phone) / 10) * 10));
+        } else if (!methods.isEmpty()) {
+            pay.amountEdit(methods.at(0))->setText(QString::number(std::ceil(due / 10) * 10 + 10));
+        }
+        pay.show();
+        settle(400);
+        pay.grab().save(out + QStringLiteral("/N82_pay.png"));
+        list << "-\tN82\t结账\tN82_pay.png\n";
+        // The sale paid as typed: its receipt goes to a PDF page beside the pictures.
+        PdfFileTarget receipts(out);
+        ReportEngine::setTarget(&receipts);
+        desk.pay(pay.payments());
+        ReportEngine::setTarget(nullptr);
     }
     list.flush();
     Database::close();

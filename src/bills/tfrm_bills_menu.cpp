@@ -15,6 +15,7 @@
 #include "bills/entry/tfrm_xs_o_in.h"
 #include "bills/manage/tfrm_bill_m.h"
 #include "bills/manage/tfrm_bill_mx.h"
+#include "bills/retail/tfrm_retail.h"
 #include "bills/stocktake/tfrm_stock_take.h"
 #include "bills/stocktake/tfrm_stock_take_manage.h"
 #include "ui/window_registry.h"
@@ -58,4 +59,6 @@ void registerBillWindows()
     // Stock-takes.
     WindowRegistry::add(QStringLiteral("N79"), [](QWidget *p) { return new TfrmStockTake(p); });
     WindowRegistry::add(QStringLiteral("N80"), [](QWidget *p) { return new TfrmStockTakeManage(p); });
+    // The front desk.
+    WindowRegistry::add(QStringLiteral("N82"), [](QWidget *p) { return new TfrmRetail(p); });
 }

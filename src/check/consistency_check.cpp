@@ -693,6 +693,22 @@ CheckRule orphanSettlementsRule(const QString &caption, int limit)
     return r.take();
 }
 
+// Each sale taken at the till is a sales issue that exists, and the cash it took (handed
+// over less the change) is its cash settlement.
+CheckRule tillRule(const QString &caption, int limit)
+{
+    RuleBuilder r(caption,
+                  {QStringLiteral("单号"), QStringLiteral("实收现金 − 找零"), QStringLiteral("现金收款记录")}, limit);
+    r.addRows(QStringLiteral("SELECT r.theNum, r.theCash - r.theChange, coalesce(k.s, 0) FROM URetailSale r"
+                             " LEFT JOIN (SELECT theNum, sum(theMoney) AS s FROM UXS_SK WHERE AName = '现金' GROUP BY theNum) k"
+                             " ON k.theNum = r.theNum"
+                             " WHERE NOT EXISTS (SELECT 1 FROM UXS h WHERE h.theNum = r.theNum)"
+                             " OR abs(r.theCash - r.theChange - coalesce(k.s, 0)) > %1"
+                             " ORDER BY r.theNum")
+                  .arg(kTol));
+    return r.take();
+}
+
 // Each finished stock-take's differences are the lines of the surplus and loss bills it
 // names, and those bills exist.
 CheckRule stockTakeRule(const QString &caption, int limit)
@@ -876,6 +892,7 @@ QList<CheckRule> run(int rowLimit, const Progress &progress)
         {QStringLiteral("每条明细都有单据头"), [&](const QString &c) { return orphanLinesRule(c, rowLimit); }},
         {QStringLiteral("每条结算记录都有单据头"), [&](const QString &c) { return orphanSettlementsRule(c, rowLimit); }},
         {QStringLiteral("已完成的盘点单：报溢、报损单存在，明细 = 盘点差异"), [&](const QString &c) { return stockTakeRule(c, rowLimit); }},
+        {QStringLiteral("零售收银的每笔销售有其销售出库单，实收现金 − 找零 = 现金收款"), [&](const QString &c) { return tillRule(c, rowLimit); }},
         {QStringLiteral("数据库文件完好"), [&](const QString &c) { return fileCheck.rule(c, rowLimit); }},
     };
     QList<CheckRule> out;

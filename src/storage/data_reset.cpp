@@ -8,13 +8,14 @@
 namespace DataReset {
 
 // The stock-takes go with the loss and surplus bills they post, and with the stock and
-// the goods they count.
+// the goods they count. The till's sales and held sales go with the sales bills, the held
+// sales also with the goods they name.
 const QList<Group> &groups()
 {
     static const QList<Group> g = {
         {QStringLiteral("采购入库单"), {"UJH", "UJH_FK", "UJH_List"}},
         {QStringLiteral("采购退货单"), {"UCG_O", "UCG_O_List", "UCG_O_SK"}},
-        {QStringLiteral("销售出库单"), {"UXS", "UXS_List", "UXS_SK"}},
+        {QStringLiteral("销售出库单"), {"UXS", "UXS_List", "UXS_SK", "URetailSale", "URetailHoldLine", "URetailHold"}},
         {QStringLiteral("销售退货单"), {"UXS_O", "UXS_O_FK", "UXS_O_List"}},
         {QStringLiteral("商品调拨单"), {"UDB", "UDB_List"}},
         {QStringLiteral("商品报损单"), {"UBS", "UBS_List", "UPD_List", "UPD"}},
@@ -23,7 +24,7 @@ const QList<Group> &groups()
         {QStringLiteral("付款单"), {"UFK"}},
         {QStringLiteral("收款单"), {"USK"}},
         {QStringLiteral("商品库存"), {"UKC", "UList", "SWare", "UPD_List", "UPD"}},
-        {QStringLiteral("商品信息"), {"SShop", "SType", "SList", "UPD_List", "UPD"}},
+        {QStringLiteral("商品信息"), {"SShop", "SType", "SList", "UPD_List", "UPD", "URetailHoldLine", "URetailHold"}},
         {QStringLiteral("往来单位信息"), {"SUnits", "SUnitsQC"}},
     };
     return g;

@@ -58,6 +58,9 @@ QList<TopMenuDef> build()
         l("206", "N44", "销售退货管理 &F", "TfrmXS_O_M"),
         l("207", "N46", "销售退货明细查询 &G", "TfrmXS_O_MX"),
         l("208", "N69", "销售退货付款查询 &H ", "TfrmXS_O_FKQ"),
+        // Rows added after the first catalogue follow its rows.
+        s("209", "N81"),
+        d("210", "N82", "零售收银 &R", "TfrmRetail"),
     }});
     m.append({QStringLiteral("B1"), QStringLiteral("商品【&S】"), {
         d("300", "N13", "商品分类 &A", "TfrmSType"),
@@ -163,6 +166,7 @@ const QList<ToolButtonDef> &toolButtons()
         {QStringLiteral("采购退货"), QStringLiteral("N38"), QStringLiteral("purchase_return")},
         {QStringLiteral("销售出库"), QStringLiteral("N26"), QStringLiteral("sales")},
         {QStringLiteral("销售退货"), QStringLiteral("N43"), QStringLiteral("sales_return")},
+        {QStringLiteral("零售收银"), QStringLiteral("N82"), QStringLiteral("retail")},
         {QStringLiteral("商品录入"), QStringLiteral("N28"), QStringLiteral("goods")},
         {QStringLiteral("商品调拨"), QStringLiteral("N25"), QStringLiteral("transfer")},
         {QStringLiteral("商品报损"), QStringLiteral("N45"), QStringLiteral("loss")},

@@ -141,6 +141,17 @@ QList<Table> buildTables()
                       {"theScope", T}, {"theBY", V(15)}, {"theBS", V(15)}}, 3});
     t.append({"UPD_List", {{"theNum", V(15)}, {"SID", INT}, {"theBook", NUM}, {"theCount", NUM},
                            {"thePrice", MONEY}, {"theBH", INT}}, 3});
+    // The front desk (零售收银). A held sale (挂单): the lines of a sale put aside at the till,
+    // kept until it is resumed; it posts nothing. UID is the member's unit, 0 for none.
+    t.append({"URetailHold", {{"theTime", V(19)}, {"IName", T}, {"UID", INT}, {"theHJ", NUM},
+                              {"theCount", NUM}}, 4});
+    t.append({"URetailHoldLine", {{"HID", INT}, {"theBH", INT}, {"SID", INT}, {"thePrice", NUM},
+                                  {"theZK", NUM}, {"theCount", NUM}, {"theSum", NUM}}, 4});
+    // A sale or refund taken at the till, by its bill number (a sales issue or a sales
+    // return): the cash handed over and the change given, and the shift it belongs to (the
+    // cashier and the working date).
+    t.append({"URetailSale", {{"theNum", V(15)}, {"theDate", V(10)}, {"IName", T}, {"theCash", MONEY},
+                              {"theChange", MONEY}}, 4});
     struct S { const char *name; const char *person; const char *date; };
     for (const S &s : {S{"UJH_FK", "theFKR", "FKDate"}, S{"UXS_O_FK", "theFKR", "FKDate"},
                        S{"UCG_O_SK", "theSKR", "SKDate"}, S{"UXS_SK", "theSKR", "SKDate"}}) {
@@ -243,6 +254,9 @@ QList<IndexDef> indexes()
     idx("UPD_theState", "UPD", "theState, WName");
     idx("UPD_List_theNum", "UPD_List", "theNum, SID", true);
     idx("UPD_List_SID", "UPD_List", "SID");
+    idx("URetailHoldLine_HID", "URetailHoldLine", "HID, theBH");
+    idx("URetailSale_theNum", "URetailSale", "theNum", true);
+    idx("URetailSale_shift", "URetailSale", "IName, theDate");
     return out;
 }
 

@@ -151,7 +151,7 @@ void TestMainWindow::toolbarActsOnlyForShownItems()
     QCOMPARE(g_opened, 0);
     QTest::mouseClick(w.toolButton("销售出库"), Qt::LeftButton);
     QCOMPARE(g_opened, 1);
-    const QStringList captions = {"采购入库", "采购退货", "销售出库", "销售退货", "商品录入", "商品调拨", "商品报损",
+    const QStringList captions = {"采购入库", "采购退货", "销售出库", "销售退货", "零售收银", "商品录入", "商品调拨", "商品报损",
                                   "商品报溢", "商品拆装", "应收查询", "应付查询", "库存报表", "帮助", "退出"};
     for (const QString &c : captions) {
         QToolButton *b = w.toolButton(c);
@@ -341,7 +341,7 @@ void TestMainWindow::builtWindowsReachableByTheAdministrator()
                 shown << a->objectName();
     QCOMPARE(shown, (QStringList{"B2", "N16", "N37", "N48", "Y1", "N5", "N52", "N53", "N77", "C1", "N9", "N8", "N6", "N7",
                                  "N36", "D2", "N38", "N39", "N4", "N11", "N26", "M1", "N32", "D1", "N43", "N44", "N46",
-                                 "N69", "N13", "N28", "N2", "N15", "N25", "N33", "N50", "N45", "N47", "N49", "N62", "N63",
+                                 "N69", "N82", "N13", "N28", "N2", "N15", "N25", "N33", "N50", "N45", "N47", "N49", "N62", "N63",
                                  "N64", "N59", "N60", "N79", "N80", "N19", "N3", "N20", "N22", "N23", "N18", "N21", "N29", "N70", "Q1",
                                  "N31", "N67", "N68", "E1", "N72", "N73", "N75", "N76"}));
 }

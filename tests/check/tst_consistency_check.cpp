@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Rule { Stock, ZeroCost, Running, Ledger, Flow, Balance, Totals, Settled, Words, Lines, Unique, OrphanLines, OrphanSettlements, StockTakes, File };
+enum Rule { Stock, ZeroCost, Running, Ledger, Flow, Balance, Totals, Settled, Words, Lines, Unique, OrphanLines, OrphanSettlements, StockTakes, Till, File };
 
 QList<int> broken(const QList<CheckRule> &rules)
 {
@@ -78,8 +78,9 @@ private slots:
         }
         QVERIFY(TestDb::count(QStringLiteral("UXS_SK")) > 0);
         QVERIFY(TestDb::count(QStringLiteral("UCG_O_SK")) > 0);
+        QVERIFY(TestDb::count(QStringLiteral("URetailSale")) > 0);
         const QList<CheckRule> rules = ConsistencyCheck::run();
-        QCOMPARE(rules.size(), 15);
+        QCOMPARE(rules.size(), 16);
         QVERIFY2(ConsistencyCheck::allHold(rules), qPrintable(describe(rules)));
         QVERIFY(ConsistencyCheck::report(rules).startsWith(QStringLiteral("✓ 库存数量")));
         // The units were registered with openings, kept beside them: without them the
@@ -180,6 +181,9 @@ private slots:
                            "theBY,theBS) values('PD240305-9999','2024-03-05','商品仓库','','','','已完成','','','','',"
                            "'BY240305-9999','')"}
             << QList<int>{StockTakes} << QStringLiteral("BY240305-9999");
+        QTest::newRow("till sale without its bill")
+            << QStringList{"insert into URetailSale(theNum,theDate,IName,theCash,theChange) values('XS240305-9999','2024-03-05','',10,2)"}
+            << QList<int>{Till} << QStringLiteral("XS240305-9999");
     }
 
     // The fault is made inside a transaction that is rolled back afterwards; the check

@@ -83,6 +83,9 @@ void TestDatabase::everyTableAndColumn_data()
     row("UXS_SK", "ID,theNum,theMoney,AName,theSKR,SKDate,Remark");
     row("UPD", "ID,theNum,theDate,WName,UName,IName,Remark,theState,theStart,theEnd,FName,theScope,theBY,theBS");
     row("UPD_List", "ID,theNum,SID,theBook,theCount,thePrice,theBH");
+    row("URetailHold", "ID,theTime,IName,UID,theHJ,theCount");
+    row("URetailHoldLine", "ID,HID,theBH,SID,thePrice,theZK,theCount,theSum");
+    row("URetailSale", "ID,theNum,theDate,IName,theCash,theChange");
 }
 
 void TestDatabase::everyTableAndColumn()
@@ -136,14 +139,15 @@ void TestDatabase::menuCatalogueRows()
 {
     TestDb db;
     const QStringList menu = TestDb::rows("SELECT ID, MNum, MName FROM SMenu ORDER BY ID");
-    QCOMPARE(menu.size(), 81);
+    QCOMPARE(menu.size(), 83);
     QCOMPARE(menu.first(), QString("1|000|本店信息 "));
     QVERIFY(menu.contains("4|003|-"));
     QVERIFY(menu.contains("16|015|退出 "));
     QVERIFY(menu.contains("17|100|采购入库单 "));
     QVERIFY(menu.contains("34|208|销售退货付款查询 "));
-    QCOMPARE(menu.last(), QString("81|511|销售退货统计 "));
-    QVERIFY(menu.contains("56|321|库存盘点单 "));
+    QVERIFY(menu.contains("36|210|零售收银 "));
+    QCOMPARE(menu.last(), QString("83|511|销售退货统计 "));
+    QVERIFY(menu.contains("58|321|库存盘点单 "));
     QStringList codes;
     for (const QString &r : menu)
         codes.append(r.section('|', 1, 1));
@@ -152,7 +156,7 @@ void TestDatabase::menuCatalogueRows()
         for (int i = 0; i <= last; ++i)
             expected.append(QString::number(top) + QString::number(i).rightJustified(2, '0'));
     };
-    range(0, 15); range(1, 8); range(2, 8); range(3, 22); range(4, 11); range(5, 11);
+    range(0, 15); range(1, 8); range(2, 10); range(3, 22); range(4, 11); range(5, 11);
     QCOMPARE(codes, expected);
     QCOMPARE(TestDb::rows("SELECT UID || ':' || MNum FROM SLevel ORDER BY ID"),
              [&] { QStringList l; for (const QString &c : expected) l.append("1:" + c); return l; }());

@@ -8,6 +8,7 @@
 #include "bills/entry/settlement_service.h"
 #include "bills/entry/stock_bill_service.h"
 #include "bills/manage/bill_deletion.h"
+#include "bills/retail/retail_service.h"
 #include "masterdata/goods_service.h"
 #include "masterdata/units_service.h"
 #include "posting/num_text.h"
@@ -85,6 +86,8 @@ RandomBills::Shop RandomBills::prepare(quint32 seed, int goods, int units)
     Shop shop;
     TransactionGuard guard;
     Sql::exec(QStringLiteral("insert into SWare(theName,Remark,theState) values('二号仓库','','启用')"));
+    // A second payment method, for the till sales split between cash and phone.
+    Sql::exec(QStringLiteral("insert into SAccount(theName,Remark,theState) values('微信','','启用')"));
     for (int i = 0; i < goods; ++i) {
         GoodsInput in;
         in.code = QStringLiteral("R%1").arg(i + 1, 3, 10, QLatin1Char('0'));
@@ -245,7 +248,7 @@ RandomBills::Step RandomBills::save()
     };
     EntryCheck refusal;
     QString num;
-    const int kind = m_rnd.bounded(11);
+    const int kind = m_rnd.bounded(12);
     switch (kind) {
     case 0:
     case 2: {
@@ -296,6 +299,37 @@ RandomBills::Step RandomBills::save()
         b.method = kMethod;
         b.amount = (m_rnd.bounded(6) == 0 ? QStringLiteral("-") : QString()) + money(0.01, 500);
         num = MoneyBillService::save(kind == 8 ? MoneyBillService::Payment : MoneyBillService::Receipt, b, &refusal);
+        break;
+    }
+    case 11: {
+        // A till sale, paid in cash with change or split with a phone payment; now and then
+        // held first and resumed, so that the held sale goes in the same transaction.
+        RetailSale sale;
+        sale.ware = ware;
+        sale.handler = kHandler;
+        for (const EntryLine &l : lines(true)) {
+            RetailLine r;
+            if (!RetailService::lineFor(l.goodsId, &r))
+                continue;
+            r.quantity = EntryTotals::number(l.quantity);
+            r.discount = EntryTotals::number(l.discount);
+            sale.lines.append(r);
+        }
+        if (m_rnd.bounded(3) == 0) {
+            const qint64 held = RetailService::hold(sale);
+            RetailService::resume(held, &sale);
+            sale.ware = ware;
+            sale.handler = kHandler;
+        }
+        const double total = sale.total();
+        if (m_rnd.bounded(2) == 0) {
+            sale.payments = {{kMethod, std::ceil(total / 10) * 10}};
+        } else {
+            const double phone = std::floor(total * m_rnd.bounded(100)) / 100.0;
+            sale.payments = {{kMethod, Sql::money(total - phone)}, {QStringLiteral("微信"), phone}};
+        }
+        QString why;
+        num = RetailService::checkout(sale, &why);
         break;
     }
     default: {

@@ -3,6 +3,8 @@
 // pre-stored bill is read back for re-editing. Values are the texts of the window.
 #include "bills/entry/entry_line.h"
 
+#include <QPair>
+
 struct EntryBill
 {
     QString editNum;        // number of the pre-stored bill being re-edited; empty: new bill
@@ -18,4 +20,8 @@ struct EntryBill
     QString remark;
     bool preStore = false;  // "预存"
     EntryLines lines;       // the grid rows that hold anything, in grid order
+    // The money taken on the spot split by method (a till sale paid part in cash, part by
+    // phone): when given, one settlement row and one fund-flow row per method, their
+    // amounts adding up to `paid`; `method` then names the first of them on the header.
+    QList<QPair<QString, double>> payments;
 };

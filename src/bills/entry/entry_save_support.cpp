@@ -109,16 +109,25 @@ QString writeHeader(const HeaderTable &t, const EntryBill &bill, const Money &m)
 
 void postSettlement(const Settlement &s, const QString &billNum, const EntryBill &bill, const Money &m)
 {
-    if (m.paid != 0)
-        TfrmDM::mySQL(QStringLiteral("Insert Into %1(theNum, theMoney, AName, %2, %3, Remark) "
-                                     "Values (?, ?, ?, ?, ?, '')")
-                          .arg(s.table, s.personColumn, s.dateColumn),
-                      {billNum, Sql::money(m.paid), bill.method, bill.person, myWorkDate});
+    QList<QPair<QString, double>> parts = bill.payments;
+    if (parts.isEmpty())
+        parts.append({bill.method, m.paid});
+    for (const auto &[method, amount] : parts) {
+        const double paid = Sql::money(amount);
+        if (paid != 0)
+            TfrmDM::mySQL(QStringLiteral("Insert Into %1(theNum, theMoney, AName, %2, %3, Remark) "
+                                         "Values (?, ?, ?, ?, ?, '')")
+                              .arg(s.table, s.personColumn, s.dateColumn),
+                          {billNum, paid, method, bill.person, myWorkDate});
+    }
     if (m.outstanding != 0)
         s.balance(bill.unitId, m.outstanding);
-    if (m.paid != 0)
-        TfrmDM::SaveList(s.flowType, billNum, s.moneyIn ? m.paid : 0, s.moneyIn ? 0 : m.paid, bill.method,
-                         bill.person, myUserName);
+    for (const auto &[method, amount] : parts) {
+        const double paid = Sql::money(amount);
+        if (paid != 0)
+            TfrmDM::SaveList(s.flowType, billNum, s.moneyIn ? paid : 0, s.moneyIn ? 0 : paid, method, bill.person,
+                             myUserName);
+    }
 }
 
 QString saveBill(const HeaderTable &t, const Settlement &s, const EntryBill &bill,

@@ -65,6 +65,23 @@ void TfrmFindShop::myLoad()
     accept();
 }
 
+qint64 TfrmFindShop::chooseOne(QWidget *parent, const QString &modeTag, const QString &typed)
+{
+    TfrmFindShop dlg(parent);
+    dlg.setWindowTitle(QStringLiteral("商品查找 上下键选择 回车键确认"));
+    dlg.modeTag = modeTag;
+    dlg.open(LookupModes::goodsQuery(modeTag, typed, {}));
+    if (dlg.rowCount() == 0) {
+        Msg::show(parent, QStringLiteral("没有找到商品 “%1”，请重新录入！").arg(typed));
+        return 0;
+    }
+    if (dlg.rowCount() == 1)
+        return dlg.pick(0).id;
+    if (dlg.exec() != QDialog::Accepted || dlg.grid()->currentRowIndex() < 0)
+        return 0;
+    return dlg.pick(dlg.grid()->currentRowIndex()).id;
+}
+
 void TfrmFindShop::selectAll()
 {
     BillGrid *grid = target ? target->pickGrid(modeTag) : nullptr;

@@ -26,6 +26,11 @@ public:
     void myLoad() override;   // pick the current row
     void selectAll();         // "全选 &A"
 
+    // The goods a typed text names, for a window that takes one goods item at a time: one
+    // hit is taken at once, several are shown to pick from. Nothing found is told
+    // ("没有找到商品 …"); 0 then, and when the user closes the lookup without a pick.
+    static qint64 chooseOne(QWidget *parent, const QString &modeTag, const QString &typed);
+
 protected:
     void layoutColumns() override;
 };

@@ -343,23 +343,11 @@ void TfrmStockTake::findGoods()
         // A scanned barcode or a typed code finds its goods at once; any other text goes
         // through the goods lookup.
         id = StockTakeService::goodsByCode(typed);
+        if (id == 0)
+            id = TfrmFindShop::chooseOne(this, kModeTag, typed);
         if (id == 0) {
-            TfrmFindShop dlg(this);
-            dlg.setWindowTitle(QStringLiteral("商品查找 上下键选择 回车键确认"));
-            dlg.modeTag = kModeTag;
-            dlg.open(LookupModes::goodsQuery(kModeTag, typed, {}));
-            if (dlg.rowCount() == 0) {
-                Msg::show(this, QStringLiteral("没有找到商品 “%1”，请重新录入！").arg(typed));
-                codeEdit->selectAll();
-                return;
-            }
-            if (dlg.rowCount() == 1) {
-                id = dlg.pick(0).id;
-            } else {
-                if (dlg.exec() != QDialog::Accepted || dlg.grid()->currentRowIndex() < 0)
-                    return;
-                id = dlg.pick(dlg.grid()->currentRowIndex()).id;
-            }
+            codeEdit->selectAll();
+            return;
         }
     } catch (const DbError &e) {
         Msg::error(this, e.text());

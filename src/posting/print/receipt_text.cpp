@@ -45,8 +45,20 @@ QStringList build(const QString &billNum, const QDateTime &now)
         << QStringLiteral("大写：") + text("theDX")
         << QStringLiteral("已收：") + money("theSJ")
         << QStringLiteral("收款：") + text("AName")
-        << QStringLiteral("应收：") + money("theYS")
-        << QStringLiteral("经手：") + text("UName")
+        << QStringLiteral("应收：") + money("theYS");
+    // A sale taken at the till: the money by method, the cash handed over and the change.
+    const PrintData::Record till = PrintData::one(
+        QStringLiteral("SELECT theCash, theChange FROM URetailSale WHERE theNum = ?"), {billNum});
+    if (!till.isEmpty()) {
+        for (const PrintData::Record &p :
+             PrintData::all(QStringLiteral("SELECT AName, theMoney FROM UXS_SK WHERE theNum = ? ORDER BY ID"), {billNum}))
+            out << p.value(QStringLiteral("AName")).toString() + QStringLiteral("：")
+                       + PrintFormat::money(p.value(QStringLiteral("theMoney")));
+        if (till.value(QStringLiteral("theCash")).toDouble() != 0)
+            out << QStringLiteral("实收现金：") + PrintFormat::money(till.value(QStringLiteral("theCash")))
+                << QStringLiteral("找零：") + PrintFormat::money(till.value(QStringLiteral("theChange")));
+    }
+    out << QStringLiteral("经手：") + text("UName")
         << QStringLiteral("录入：") + text("IName")
         << QString() << QString()
         // The shop's own contact: the first two footer lines of the shop settings.

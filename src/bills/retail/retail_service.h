@@ -1,0 +1,57 @@
+#pragma once
+// The front desk (零售收银): the goods a scanned code names, a line priced for the sale,
+// the money check of 结账 and the posting of the sale as an ordinary sales issue, fully
+// paid, with one settlement row per payment method; held sales (挂单) kept in the
+// database until they are resumed and paid.
+#include "bills/retail/retail_sale.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+class RetailService
+{
+public:
+    // "现金": the method that gives change and opens the drawer.
+    static QString cashMethod();
+    // "零售客户": the unit a sale without a member is saved to, made on first use.
+    static QString walkInName();
+
+    // The payment methods in use, 现金 first, the others in register order.
+    static QStringList paymentMethods();
+
+    // The goods in use whose code is exactly the scanned or typed text; 0 when none.
+    static qint64 goodsByCode(const QString &code);
+    // A line of one of goods `goodsId` at its sales price and discount; false when the
+    // goods is not in use.
+    static bool lineFor(qint64 goodsId, RetailLine *line);
+
+    // The checks of a typed quantity, price or discount; empty when the value may be used,
+    // else the message. The value read is written to *value.
+    static QString checkQuantity(const QString &text, double *value);
+    static QString checkPrice(const QString &text, double *value);
+    static QString checkDiscount(const QString &text, double *value);
+
+    // The check of the money at 结账: some lines, each method once and not negative, the
+    // methods other than cash not more than the amount due, and everything handed over
+    // covering it (else the shortfall is named). Empty when the sale may be posted.
+    static QString checkPayment(const RetailSale &sale);
+
+    // Posts the sale in one transaction: the sales issue to the member or to 零售客户
+    // (made when missing) with its stock, ledger, cost, daily totals and the settlement
+    // rows by method; the till's record of the cash handed over and the change; the held
+    // sale it came from is removed. Returns the bill number; a refusal (the money check,
+    // or the sales issue's own checks such as the stock) comes back in *refusal with an
+    // empty number. Throws DbError when a statement fails; then nothing is written.
+    static QString checkout(const RetailSale &sale, QString *refusal);
+
+    // Holds: writes the sale (replacing the held sale it was resumed from) and returns the
+    // held sale's key. Posts nothing. Throws DbError.
+    static qint64 hold(const RetailSale &sale);
+    // The held sale's lines and member, with holdId set; false when it is gone.
+    static bool resume(qint64 holdId, RetailSale *sale);
+    // Throws the held sale away.
+    static void dropHold(qint64 holdId);
+    // The held sales by time, but `except`: 挂单时间, 数量, 金额, 会员, 收银员, ID.
+    static QString holdsStatement();
+    static QVariantList holdsValues(qint64 except);
+};

@@ -1,0 +1,63 @@
+#pragma once
+// 零售收银: the front desk. The input line keeps the focus: a scanned barcode, a goods code,
+// pinyin initials or a name (through the goods lookup) adds the item or one more of it.
+// Keys: F2 quantity, F3 price (with the modify right), F4 line discount (each takes the
+// number typed in the input line, or asks for it), Del removes the current line, F5 挂单,
+// F6 取单, F12 or Enter on an empty input 结账. The sale is posted as a sales issue and its
+// receipt printed at once.
+#include "bills/retail/retail_sale.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+class TfrmRetail : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TfrmRetail(QWidget *parent = nullptr);
+
+    QComboBox *wareBox;         // "仓库："
+    QComboBox *handlerBox;      // "经手人："
+    QLineEdit *codeEdit;        // the input line
+    QTableWidget *grid;         // the lines
+    QLabel *totalLabel;         // the big 应收
+    QLabel *countLabel;         // lines and pieces
+    QLabel *lastLabel;          // the sale just paid: number, paid, change
+    QPushButton *quantityButton, *priceButton, *discountButton, *removeButton, *holdButton,
+        *resumeButton, *payButton, *exitButton;
+
+    const RetailSale &sale() const { return m_sale; }
+    int currentLine() const;          // -1: none
+
+    void scan();                      // Enter in the input line
+    bool addGoods(qint64 goodsId);
+    void changeQuantity();            // F2
+    void changePrice();               // F3
+    void changeDiscount();            // F4
+    void removeLine();                // Del
+    void holdSale();                  // F5
+    void resumeSale();                // F6
+    void checkout();                  // F12
+    // Posts the sale with the money handed over (what the 结账 dialog gives); false when
+    // refused or when a statement failed, the message shown.
+    bool pay(const QList<RetailPayment> &payments);
+
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    enum class Field { Quantity, Price, Discount };
+    void changeField(Field field);
+    void newSale();
+    void showSale(int current);
+    bool handleKey(int key);
+
+    RetailSale m_sale;
+};

@@ -1,0 +1,364 @@
+// The front desk as a cashier drives it: scanning and the keys, 结账 with split payment and
+// change through the dialog, the refusal of short money, the sale posted as an ordinary
+// sales issue with a settlement row per method and its receipt, holds that survive a
+// restart, and the shop's negative-stock setting.
+#include "bill_fixture.h"
+#include "bills/entry/stock_bill_service.h"
+#include "bills/retail/retail_service.h"
+#include "bills/retail/tfrm_retail.h"
+#include "bills/retail/tfrm_retail_pay.h"
+#include "check/consistency_check.h"
+#include "support/test_db.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace BillFixture;
+
+namespace {
+
+const QString Ware = QStringLiteral("商品仓库");
+
+struct Shop
+{
+    qint64 apple, pear;
+};
+
+Shop makeShop()
+{
+    signIn();
+    myM = QStringLiteral("是");
+    myFKC = false;
+    Sql::exec(QStringLiteral("INSERT INTO SAccount (theName, Remark, theState) VALUES ('微信', '', '启用')"));
+    Shop s;
+    s.apple = addGoods(QStringLiteral("6901234567892"), QStringLiteral("苹果"), 2, 3.5);
+    s.pear = addGoods(QStringLiteral("A02"), QStringLiteral("梨"), 1, 2, 90);
+    // The opening stock comes in on a surplus bill, so that the ledger explains it.
+    StockBill opening;
+    opening.ware = Ware;
+    opening.handler = myJSR;
+    opening.billDate = myWorkDate;
+    for (qint64 goods : {s.apple, s.pear}) {
+        EntryLine l;
+        l.row = int(opening.lines.size()) + 1;
+        l.goodsId = goods;
+        l.price = QStringLiteral("1");
+        l.quantity = QStringLiteral("10");
+        l.amount = QStringLiteral("10");
+        opening.lines.append(l);
+    }
+    StockBillService::save(StockBillService::Kind::Surplus, opening);
+    return s;
+}
+
+void scan(TfrmRetail &w, const QString &code)
+{
+    w.codeEdit->setText(code);
+    QTest::keyClick(w.codeEdit, Qt::Key_Return);
+}
+
+// Types a number into the input line and presses the key that takes it.
+void typeAndKey(TfrmRetail &w, const QString &text, Qt::Key key)
+{
+    QTest::keyClicks(w.codeEdit, text);
+    QTest::keyClick(w.codeEdit, key);
+}
+
+QStringList lines(const TfrmRetail &w)
+{
+    QStringList out;
+    for (int r = 0; r < w.grid->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 1; c < w.grid->columnCount(); ++c)
+            cells << w.grid->item(r, c)->text();
+        out << cells.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// Answers the 结账 dialog: the amounts by method, then Enter.
+void payWith(const QList<QPair<QString, QString>> &amounts)
+{
+    onNextModal([amounts](QWidget *w) {
+        auto *pay = qobject_cast<TfrmRetailPay *>(w);
+        QVERIFY(pay);
+        for (const auto &[method, text] : amounts) {
+            QLineEdit *e = pay->amountEdit(method);
+            QVERIFY(e);
+            e->selectAll();
+            QTest::keyClicks(e, text);
+        }
+        QTest::keyClick(pay->amountEdit(amounts.first().first), Qt::Key_Return);
+    });
+}
+
+} // namespace
+
+class TestRetail : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { Msg::answerWith(QMessageBox::Ok); Msg::clearHistory(); }
+    void cleanup() { Msg::setResponder({}); }
+
+    void scanAndKeys();
+    void paymentChecks_data();
+    void paymentChecks();
+    void splitPaymentPostsAnOrdinaryBill();
+    void shortCashIsRefusedInTheDialog();
+    void holdSurvivesARestart();
+    void negativeStockFollowsTheSetting_data();
+    void negativeStockFollowsTheSetting();
+    void olderFileGetsTablesAndAdministratorRights();
+};
+
+void TestRetail::scanAndKeys()
+{
+    TestDb db;
+    makeShop();
+    TfrmRetail w;
+    w.show();
+    scan(w, QStringLiteral("6901234567892"));
+    scan(w, QStringLiteral("6901234567892"));   // the same barcode again: one more on its line
+    scan(w, QStringLiteral("梨"));              // a name through the lookup: one hit
+    QCOMPARE(lines(w), QStringList({"6901234567892|苹果|箱|3.5|2|100|7", "A02|梨|箱|2|1|90|1.8"}));
+    QCOMPARE(w.totalLabel->text(), QStringLiteral("8.80"));
+    QVERIFY(w.codeEdit->text().isEmpty());
+
+    typeAndKey(w, QStringLiteral("3"), Qt::Key_F2);     // 梨 is current
+    typeAndKey(w, QStringLiteral("50"), Qt::Key_F4);
+    QCOMPARE(lines(w).at(1), QStringLiteral("A02|梨|箱|2|3|50|3"));
+    typeAndKey(w, QStringLiteral("2.8"), Qt::Key_F3);
+    QCOMPARE(lines(w).at(1), QStringLiteral("A02|梨|箱|2.8|3|50|4.2"));
+
+    // A refused value names itself and changes nothing.
+    typeAndKey(w, QStringLiteral("0"), Qt::Key_F2);
+    QCOMPARE(Msg::lastText(), QStringLiteral("数量 必须大于 0，请重新录入！"));
+    typeAndKey(w, QStringLiteral("120"), Qt::Key_F4);
+    QVERIFY(Msg::lastText().startsWith(QStringLiteral("折扣 必须在 0 到 100 之间")));
+    QCOMPARE(lines(w).at(1), QStringLiteral("A02|梨|箱|2.8|3|50|4.2"));
+    w.codeEdit->clear();
+
+    // Without the modify right the price stays.
+    myM = QStringLiteral("否");
+    typeAndKey(w, QStringLiteral("1"), Qt::Key_F3);
+    QCOMPARE(Msg::lastText(), QStringLiteral("您没有修改单价的权限！"));
+    QCOMPARE(lines(w).at(1), QStringLiteral("A02|梨|箱|2.8|3|50|4.2"));
+    w.codeEdit->clear();
+
+    // Del on an empty input removes the current line.
+    QTest::keyClick(w.codeEdit, Qt::Key_Delete);
+    QCOMPARE(lines(w), QStringList({"6901234567892|苹果|箱|3.5|2|100|7"}));
+    QCOMPARE(w.totalLabel->text(), QStringLiteral("7.00"));
+
+    // A code nobody knows is told and stays selected for typing over.
+    Msg::clearHistory();
+    scan(w, QStringLiteral("XYZ"));
+    QCOMPARE(Msg::lastText(), QStringLiteral("没有找到商品 “XYZ”，请重新录入！"));
+    QCOMPARE(w.codeEdit->selectedText(), QStringLiteral("XYZ"));
+    QCOMPARE(TestDb::count(QStringLiteral("UXS")), 0);
+}
+
+void TestRetail::paymentChecks_data()
+{
+    QTest::addColumn<QList<RetailPayment>>("payments");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<double>("change");
+    // The sale is 8.80.
+    QTest::newRow("exact cash") << QList<RetailPayment>{{"现金", 8.8}} << "" << 0.0;
+    QTest::newRow("cash with change") << QList<RetailPayment>{{"现金", 20}} << "" << 11.2;
+    QTest::newRow("split with change") << QList<RetailPayment>{{"现金", 5}, {"微信", 5}} << "" << 1.2;
+    QTest::newRow("short cash") << QList<RetailPayment>{{"现金", 8}} << "收款不足，还差 0.8 元！" << 0.0;
+    QTest::newRow("short split") << QList<RetailPayment>{{"现金", 1}, {"微信", 5}} << "收款不足，还差 2.8 元！" << 0.0;
+    QTest::newRow("phone over the amount")
+        << QList<RetailPayment>{{"微信", 10}} << "现金以外的收款合计 10 不能大于 应收金额 8.8，请重新录入！" << 0.0;
+    QTest::newRow("negative") << QList<RetailPayment>{{"现金", 10}, {"微信", -1}}
+                              << "微信 收款金额 不能小于 0，请重新录入！" << 0.0;
+}
+
+void TestRetail::paymentChecks()
+{
+    QFETCH(QList<RetailPayment>, payments);
+    QFETCH(QString, message);
+    QFETCH(double, change);
+    RetailSale s;
+    RetailLine a;
+    a.price = 3.5;
+    a.quantity = 2;
+    RetailLine b;
+    b.price = 2;
+    b.discount = 90;
+    s.lines = {a, b};
+    s.payments = payments;
+    QCOMPARE(RetailService::checkPayment(s), message);
+    if (message.isEmpty())
+        QCOMPARE(s.change(), change);
+}
+
+void TestRetail::splitPaymentPostsAnOrdinaryBill()
+{
+    TestDb db;
+    const Shop shop = makeShop();
+    RecordingTarget printer;
+    TfrmRetail w;
+    w.show();
+    scan(w, QStringLiteral("6901234567892"));
+    typeAndKey(w, QStringLiteral("4"), Qt::Key_F2);     // 4 × 3.5 = 14
+    scan(w, QStringLiteral("A02"));                      // 1 at 2 less 10 % = 1.8
+    payWith({{"现金", "10"}, {"微信", "8"}});           // 15.80 due: 8 by phone, 7.80 in cash, 2.20 change
+    QTest::keyClick(w.codeEdit, Qt::Key_Return);         // Enter on the empty input: 结账
+    QVERIFY2(Msg::history().isEmpty(), qPrintable(Msg::lastText()));
+    QVERIFY(w.sale().lines.isEmpty());
+    QCOMPARE(w.totalLabel->text(), QStringLiteral("0.00"));
+
+    const QString num = QStringLiteral("XS240305-0001");
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT u.theName, u.theType, x.theHJ, x.theSJ, x.theYS, x.AName, x.WName, x.UName"
+                                         " FROM UXS x JOIN SUnits u ON u.ID = x.UID")),
+             QStringList({"零售客户|客户|15.8|15.8|0|现金|商品仓库|店小二"}));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT AName, theMoney FROM UXS_SK WHERE theNum = ? ORDER BY ID"), {num}),
+             QStringList({"现金|7.8", "微信|8"}));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT MName, theIn FROM UList WHERE theNum = ? ORDER BY ID"), {num}),
+             QStringList({"现金|7.8", "微信|8"}));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT theCash, theChange FROM URetailSale WHERE theNum = ?"), {num}),
+             QStringList({"10|2.2"}));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT SID, theCount FROM UKC ORDER BY SID")),
+             QStringList({QStringLiteral("%1|6").arg(shop.apple), QStringLiteral("%1|9").arg(shop.pear)}));
+    QVERIFY2(ConsistencyCheck::allHold(ConsistencyCheck::run()), qPrintable(ConsistencyCheck::report(ConsistencyCheck::run())));
+
+    // The receipt printed at once, with the money by method and the change.
+    QCOMPARE(printer.jobs.size(), 1);
+    const QStringList receipt = printer.jobs.first().texts;
+    for (const char *line : {"单号：XS240305-0001", "客户：零售客户", "现金：7.80", "微信：8.00", "实收现金：10.00", "找零：2.20"})
+        QVERIFY2(receipt.contains(QString::fromUtf8(line)), line);
+    QVERIFY(w.lastLabel->text().contains(QStringLiteral("找零 2.20")));
+
+    // The next sale goes to the same walk-in unit.
+    scan(w, QStringLiteral("A02"));
+    QVERIFY(w.pay({{QStringLiteral("现金"), 1.8}}));
+    QCOMPARE(TestDb::count(QStringLiteral("SUnits"), QStringLiteral("theName = '零售客户'")), 1);
+    QCOMPARE(TestDb::count(QStringLiteral("UXS")), 2);
+}
+
+void TestRetail::shortCashIsRefusedInTheDialog()
+{
+    TestDb db;
+    makeShop();
+    TfrmRetail w;
+    w.show();
+    scan(w, QStringLiteral("A02"));
+    onNextModal([](QWidget *d) {
+        auto *pay = qobject_cast<TfrmRetailPay *>(d);
+        QVERIFY(pay);
+        QLineEdit *cash = pay->amountEdit(QStringLiteral("现金"));
+        QCOMPARE(cash->text(), QStringLiteral("1.8"));   // preset with the amount due
+        cash->selectAll();
+        QTest::keyClicks(cash, QStringLiteral("1.5"));
+        QCOMPARE(pay->changeLabel->text(), QStringLiteral("还差：0.30"));
+        QTest::keyClick(cash, Qt::Key_Return);
+        QCOMPARE(Msg::lastText(), QStringLiteral("收款不足，还差 0.3 元！"));
+        QVERIFY(pay->isVisible());
+        pay->reject();
+    });
+    QTest::keyClick(w.codeEdit, Qt::Key_F12);
+    QCOMPARE(TestDb::count(QStringLiteral("UXS")), 0);
+    QCOMPARE(w.sale().lines.size(), 1);
+}
+
+void TestRetail::holdSurvivesARestart()
+{
+    TestDb db;
+    makeShop();
+    {
+        TfrmRetail w;
+        w.show();
+        scan(w, QStringLiteral("A02"));
+        typeAndKey(w, QStringLiteral("5"), Qt::Key_F2);
+        QTest::keyClick(w.codeEdit, Qt::Key_F5);
+        QVERIFY(w.sale().lines.isEmpty());
+        // A second customer's sale is taken meanwhile.
+        scan(w, QStringLiteral("6901234567892"));
+        QVERIFY(w.pay({{QStringLiteral("现金"), 3.5}}));
+    }
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT theHJ, theCount FROM URetailHold")), QStringList({"9|5"}));
+    QCOMPARE(TestDb::count(QStringLiteral("UXS")), 1);   // the held sale posts nothing
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT theCount FROM UKC ORDER BY SID")), QStringList({"9", "10"}));
+
+    db.reopen();
+    signIn();
+    TfrmRetail w;
+    w.show();
+    onNextModal([](QWidget *d) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return); });
+    QTest::keyClick(w.codeEdit, Qt::Key_F6);
+    QCOMPARE(lines(w), QStringList({"A02|梨|箱|2|5|90|9"}));
+    // With a sale on the desk a second 取单 is refused.
+    QTest::keyClick(w.codeEdit, Qt::Key_F6);
+    QCOMPARE(Msg::lastText(), QStringLiteral("请先结账或挂单当前的销售，再取单！"));
+    QVERIFY(w.pay({{QStringLiteral("现金"), 10}}));
+    QCOMPARE(TestDb::count(QStringLiteral("URetailHold")), 0);
+    QCOMPARE(TestDb::count(QStringLiteral("URetailHoldLine")), 0);
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT theCount FROM UKC ORDER BY SID")), QStringList({"9", "5"}));
+
+    // Leaving with a sale on the desk asks; Yes holds it.
+    scan(w, QStringLiteral("A02"));
+    Msg::answerWith(QMessageBox::Yes);
+    w.reject();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT theHJ FROM URetailHold")), QStringList({"1.8"}));
+}
+
+void TestRetail::negativeStockFollowsTheSetting_data()
+{
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("refused") << false;
+    QTest::newRow("allowed") << true;
+}
+
+void TestRetail::negativeStockFollowsTheSetting()
+{
+    QFETCH(bool, allowed);
+    TestDb db;
+    makeShop();
+    myFKC = allowed;
+    TfrmRetail w;
+    w.show();
+    scan(w, QStringLiteral("A02"));
+    typeAndKey(w, QStringLiteral("11"), Qt::Key_F2);
+    QCOMPARE(w.pay({{QStringLiteral("现金"), 19.8}}), allowed);
+    if (allowed) {
+        QCOMPARE(TestDb::rows(QStringLiteral("SELECT theCount FROM UKC ORDER BY SID")), QStringList({"10", "-1"}));
+        return;
+    }
+    QCOMPARE(Msg::lastText(), QStringLiteral("商品 A02 梨 库存不足，不能出库！"));
+    QCOMPARE(w.sale().lines.size(), 1);   // the sale stays on the desk
+    for (const char *table : {"UXS", "UXS_SK", "URetailSale"})
+        QCOMPARE(TestDb::count(QString::fromLatin1(table)), 0);
+    QCOMPARE(TestDb::count(QStringLiteral("SUnits")), 0);   // not even the walk-in unit
+}
+
+void TestRetail::olderFileGetsTablesAndAdministratorRights()
+{
+    TestDb db;
+    Sql::exec(QStringLiteral("INSERT INTO SUser (theName, thePass, theState, theM, theD, theE) VALUES ('收银员', '', '启用', '否', '否', '否')"));
+    // A file of the version before: no till tables, no till menu rows.
+    for (const char *table : {"URetailHoldLine", "URetailHold", "URetailSale"})
+        Sql::exec(QStringLiteral("DROP TABLE ") + QString::fromLatin1(table));
+    Sql::exec(QStringLiteral("DELETE FROM SMenu WHERE MNum IN ('209', '210')"));
+    Sql::exec(QStringLiteral("DELETE FROM SLevel WHERE MNum IN ('209', '210')"));
+    db.reopen();
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT MNum, MName FROM SMenu WHERE MNum IN ('209', '210') ORDER BY MNum")),
+             QStringList({"209|-", "210|零售收银 "}));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT u.theName, l.MNum FROM SLevel l JOIN SUser u ON u.ID = l.UID"
+                                         " WHERE l.MNum IN ('209', '210') ORDER BY l.MNum")),
+             QStringList({"系统管理员|209", "系统管理员|210"}));
+    makeShop();
+    TfrmRetail w;
+    scan(w, QStringLiteral("A02"));
+    QTest::keyClick(w.codeEdit, Qt::Key_F5);
+    QCOMPARE(TestDb::count(QStringLiteral("URetailHold")), 1);
+}
+
+QTEST_MAIN(TestRetail)
+#include "tst_retail.moc"
