@@ -19,6 +19,7 @@
 #include "bills/retail/tfrm_retail.h"
 #include "bills/retail/retail_service.h"
 #include "bills/retail/tfrm_retail_pay.h"
+#include "bills/retail/tfrm_retail_return.h"
 #include "bills/stocktake/stock_take_service.h"
 #include "posting/print/pdf_file_target.h"
 #include "posting/print/report_engine.h"
@@ -40,6 +41,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
@@ -251,6 +253,18 @@ int main(int argc, char *argv[])
         ReportEngine::setTarget(&receipts);
         desk.pay(pay.payments());
         ReportEngine::setTarget(nullptr);
+        // The return of that sale, its first goods item coming back.
+        RefundSale sale;
+        const QString last = Sql::scalar(QStringLiteral("SELECT theNum FROM URetailSale ORDER BY ID DESC LIMIT 1")).toString();
+        if (RetailService::saleForRefund(last, &sale)) {
+            TfrmRetailReturn back(sale, myJSR, &desk);
+            if (back.grid->rowCount() > 0)
+                back.grid->item(0, TfrmRetailReturn::CQuantity)->setText(QStringLiteral("1"));
+            back.show();
+            settle(400);
+            back.grab().save(out + QStringLiteral("/N82_return.png"));
+            list << "-\tN82\t退货\tN82_return.png\n";
+        }
     }
     list.flush();
     Database::close();

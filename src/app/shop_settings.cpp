@@ -41,6 +41,7 @@ ShopSettings ShopSettings::load()
     for (int i = 0; i < 3; ++i)
         s.cs[i] = text(19 + i);
     s.csPrint = flag(22);
+    s.drawer = CashDrawerSettings::load();
     return s;
 }
 
@@ -66,6 +67,9 @@ SaveResult ShopSettings::save(const ShopSettings &s)
     refusal = limitRefusal(s.kcMax, QStringLiteral("最高库存"), &kcMax);
     if (!refusal.isEmpty())
         return SaveResult::refused(refusal, QStringLiteral("theKCMax"));
+    refusal = s.drawer.check();
+    if (!refusal.isEmpty())
+        return SaveResult::refused(refusal, QStringLiteral("drawer"));
     const QString cb = costMethods().contains(s.cb) ? s.cb : costMethods().first();
     const auto bit = [](bool on) { return on ? 1 : 0; };
 
@@ -88,6 +92,7 @@ SaveResult ShopSettings::save(const ShopSettings &s)
             "Insert into SDept(theName,thePhone,theAdd,theGG,theZH,theSW,theT1,theT2,theGS,theKCMin,theKCMax,"
             "theTX,theJH,theXS,theJH1,theXS1,theCB,theFKC,theCS1,theCS2,theCS3,theCS,theKC) "
             "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)"), values);
+    s.drawer.save();
     guard.commit();
     return SaveResult::done(QStringLiteral("恭喜！恭喜！ 本店信息 保存成功！"));
 }

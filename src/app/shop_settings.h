@@ -2,6 +2,7 @@
 // The shop's settings row (SDept) as the "本店信息" window edits it. The program reads the
 // settings once at start-up, so a save takes effect at the next start.
 #include "masterdata/save_result.h"
+#include "posting/cash_drawer_settings.h"
 
 #include <QStringList>
 
@@ -18,6 +19,7 @@ struct ShopSettings
     QString cb;                           // cost method, one of costMethods()
     QString cs[3];                        // captions of the goods' custom fields
     bool csPrint = false;                 // sales bills print the custom fields
+    CashDrawerSettings drawer;            // the till's cash drawer (kept beside SDept)
 
     static constexpr int NameMax = 50;
     static constexpr int LineMax = 100;
@@ -28,6 +30,7 @@ struct ShopSettings
 
     // The row as stored; a cost method that is none of the six reads as the default.
     static ShopSettings load();
-    // Checks and writes the row. Field names in SaveResult::field: "theName", "theKCMin", "theKCMax".
+    // Checks and writes the row and the drawer's settings in one transaction. Field names in
+    // SaveResult::field: "theName", "theKCMin", "theKCMax", "drawer".
     static SaveResult save(const ShopSettings &settings);
 };

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QComboBox>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -119,12 +120,26 @@ TfrmDept::TfrmDept(QWidget *parent) : QDialog(parent), BitBtn1(new QPushButton(Q
     m_csPrint = new QCheckBox(QStringLiteral("打印带参数销售单"), params);
     paramRow->addWidget(m_csPrint);
 
+    // The till's cash drawer, opened through the receipt printer when cash is taken.
+    auto *drawer = new QGroupBox(QStringLiteral("零售收银钱箱"), this);
+    auto *drawerRow = new QHBoxLayout(drawer);
+    m_drawerOn = new QCheckBox(QStringLiteral("收现金时打开钱箱"), drawer);
+    m_drawerKind = new QComboBox(drawer);
+    m_drawerKind->addItems(CashDrawerSettings::kinds());
+    m_drawerTarget = edit(drawer, 100);
+    m_drawerTarget->setPlaceholderText(QStringLiteral("小票打印机的队列名，或设备文件如 /dev/usb/lp0"));
+    drawerRow->addWidget(m_drawerOn);
+    drawerRow->addWidget(new QLabel(QStringLiteral("连接："), drawer));
+    drawerRow->addWidget(m_drawerKind);
+    drawerRow->addWidget(m_drawerTarget, 1);
+
     auto *main = new QVBoxLayout(this);
     main->addWidget(shop);
     main->addWidget(topLeft);
     main->addWidget(notice);
     main->addWidget(other);
     main->addWidget(params);
+    main->addWidget(drawer);
     main->addStretch(1);
     DialogLayout::addSaveExit(this, main, BitBtn1);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmDept::BitBtn1Click);
@@ -150,11 +165,14 @@ TfrmDept::TfrmDept(QWidget *parent) : QDialog(parent), BitBtn1(new QPushButton(Q
     for (int i = 0; i < 3; ++i)
         m_cs[i]->setText(s.cs[i]);
     m_csPrint->setChecked(s.csPrint);
+    m_drawerOn->setChecked(s.drawer.on);
+    m_drawerKind->setCurrentIndex(qMax(0, CashDrawerSettings::kinds().indexOf(s.drawer.kind)));
+    m_drawerTarget->setText(s.drawer.target);
     connect(m_tx, &QCheckBox::clicked, this, [this](bool on) {
         m_kcMin->setEnabled(on);
         m_kcMax->setEnabled(on);
     });
-    resize(780, 540);
+    resize(780, 580);
 }
 
 void TfrmDept::BitBtn1Click()
@@ -180,6 +198,9 @@ void TfrmDept::BitBtn1Click()
     for (int i = 0; i < 3; ++i)
         s.cs[i] = m_cs[i]->text();
     s.csPrint = m_csPrint->isChecked();
+    s.drawer.on = m_drawerOn->isChecked();
+    s.drawer.kind = m_drawerKind->currentText();
+    s.drawer.target = m_drawerTarget->text();
 
     SaveResult r;
     try {
@@ -191,7 +212,8 @@ void TfrmDept::BitBtn1Click()
     Msg::show(this, r.message);
     if (!r.ok) {
         QLineEdit *focus = r.field == QLatin1String("theKCMin") ? m_kcMin
-                         : r.field == QLatin1String("theKCMax") ? m_kcMax : m_name;
+                         : r.field == QLatin1String("theKCMax") ? m_kcMax
+                         : r.field == QLatin1String("drawer")   ? m_drawerTarget : m_name;
         focus->setFocus();
         return;
     }

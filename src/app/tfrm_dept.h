@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -27,6 +28,9 @@ public:
     QCheckBox *xs1Box() const { return m_xs1; }
     QCheckBox *printBox() const { return m_csPrint; }
     QRadioButton *costButton(int i) const { return m_cb[i]; }    // in the order of ShopSettings::costMethods()
+    QCheckBox *drawerBox() const { return m_drawerOn; }          // "收现金时打开钱箱"
+    QComboBox *drawerKindBox() const { return m_drawerKind; }    // "打印机" / "设备文件"
+    QLineEdit *drawerTargetEdit() const { return m_drawerTarget; }
     QPushButton *saveButton() const { return BitBtn1; }
 
 private:
@@ -39,5 +43,8 @@ private:
     QLineEdit *m_kcMin, *m_kcMax;
     QRadioButton *m_cb[6];
     QLineEdit *m_cs[3];
+    QCheckBox *m_drawerOn;
+    QComboBox *m_drawerKind;
+    QLineEdit *m_drawerTarget;
     QPushButton *BitBtn1;
 };

@@ -152,6 +152,12 @@ QList<Table> buildTables()
     // cashier and the working date).
     t.append({"URetailSale", {{"theNum", V(15)}, {"theDate", V(10)}, {"IName", T}, {"theCash", MONEY},
                               {"theChange", MONEY}}, 4});
+    // A refund at the till against a sale's bill number: what each goods item of the sale
+    // took back, on which sales return, so that no more comes back than was sold.
+    t.append({"URetailReturn", {{"theNum", V(15)}, {"theFrom", V(15)}, {"SID", INT}, {"theCount", NUM}}, 4});
+    // The till's cash drawer: opened with a pulse through the receipt printer, a printer
+    // queue or a device file ("打印机" / "设备文件"); theOn 0: never.
+    t.append({"SCashDrawer", {{"theOn", INT}, {"theKind", T}, {"theTarget", T}}, 4});
     struct S { const char *name; const char *person; const char *date; };
     for (const S &s : {S{"UJH_FK", "theFKR", "FKDate"}, S{"UXS_O_FK", "theFKR", "FKDate"},
                        S{"UCG_O_SK", "theSKR", "SKDate"}, S{"UXS_SK", "theSKR", "SKDate"}}) {
@@ -257,6 +263,7 @@ QList<IndexDef> indexes()
     idx("URetailHoldLine_HID", "URetailHoldLine", "HID, theBH");
     idx("URetailSale_theNum", "URetailSale", "theNum", true);
     idx("URetailSale_shift", "URetailSale", "IName, theDate");
+    idx("URetailReturn_theFrom", "URetailReturn", "theFrom, SID");
     return out;
 }
 

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QComboBox>
 #include <QTest>
 
 namespace {
@@ -113,8 +114,16 @@ void TestSettings::shopInformationSavesAndEndsTheProgram()
     w.costButton(1)->setChecked(true);
     w.captionEdit(1)->setText("颜色");
     w.printBox()->setChecked(true);
+    QVERIFY(!w.drawerBox()->isChecked());       // the till's drawer is off until set up
+    w.drawerBox()->setChecked(true);
+    w.drawerKindBox()->setCurrentText("设备文件");
+    w.drawerTargetEdit()->setText("/dev/usb/lp0");
     w.saveButton()->click();
     QCOMPARE(Msg::lastText(), QString("恭喜！恭喜！ 本店信息 保存成功！"));
+    QCOMPARE(TestDb::rows("select theOn, theKind, theTarget from SCashDrawer"), QStringList{"1|设备文件|/dev/usb/lp0"});
+    TfrmDept again;
+    QVERIFY(again.drawerBox()->isChecked());
+    QCOMPARE(again.drawerKindBox()->currentText(), QString("设备文件"));
     QCOMPARE(AppExit::requests(), exits + 1);
     // The alarm is off, the disabled limits are written as they stand; theT1 and theGS as loaded.
     QCOMPARE(settingsRow(), QString("O'Neil 小店|电话 '1'||左上|工商|0|2.5|1000|1|1|0|先进先出|颜色|1"));
@@ -131,12 +140,14 @@ void TestSettings::shopInformationRefusals_data()
     QTest::addColumn<QString>("kcMin");
     QTest::addColumn<QString>("kcMax");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("focus");   // 0 name, 1 lowest, 2 highest
-    QTest::newRow("empty name") << "" << "0" << "10" << "本店名称 不能为空！" << 0;
-    QTest::newRow("empty lowest") << "店" << "" << "10" << "最低库存 不能为空！" << 1;
-    QTest::newRow("pasted text") << "店" << "1.2.3" << "10" << "最低库存 只能录入数字，请重新录入！" << 1;
-    QTest::newRow("empty highest") << "店" << "0" << " " << "最高库存 不能为空！" << 2;
-    QTest::newRow("highest not a number") << "店" << "0" << "abc" << "最高库存 只能录入数字，请重新录入！" << 2;
+    QTest::addColumn<int>("focus");   // 0 name, 1 lowest, 2 highest, 3 the drawer's printer
+    QTest::addColumn<bool>("drawer");
+    QTest::newRow("empty name") << "" << "0" << "10" << "本店名称 不能为空！" << 0 << false;
+    QTest::newRow("empty lowest") << "店" << "" << "10" << "最低库存 不能为空！" << 1 << false;
+    QTest::newRow("pasted text") << "店" << "1.2.3" << "10" << "最低库存 只能录入数字，请重新录入！" << 1 << false;
+    QTest::newRow("empty highest") << "店" << "0" << " " << "最高库存 不能为空！" << 2 << false;
+    QTest::newRow("highest not a number") << "店" << "0" << "abc" << "最高库存 只能录入数字，请重新录入！" << 2 << false;
+    QTest::newRow("drawer on without a printer") << "店" << "0" << "10" << "钱箱的打印机 不能为空！" << 3 << true;
 }
 
 void TestSettings::shopInformationRefusals()
@@ -146,6 +157,7 @@ void TestSettings::shopInformationRefusals()
     QFETCH(QString, kcMax);
     QFETCH(QString, message);
     QFETCH(int, focus);
+    QFETCH(bool, drawer);
     TestDb db;
     const QString before = settingsRow();
     const int exits = AppExit::requests();
@@ -155,11 +167,13 @@ void TestSettings::shopInformationRefusals()
     w.nameEdit()->setText(name);
     w.minEdit()->setText(kcMin);
     w.maxEdit()->setText(kcMax);
+    w.drawerBox()->setChecked(drawer);
     w.saveButton()->click();
     QCOMPARE(Msg::lastText(), message);
-    QLineEdit *edits[] = {w.nameEdit(), w.minEdit(), w.maxEdit()};
+    QLineEdit *edits[] = {w.nameEdit(), w.minEdit(), w.maxEdit(), w.drawerTargetEdit()};
     QCOMPARE(QApplication::focusWidget(), edits[focus]);
     QCOMPARE(settingsRow(), before);
+    QCOMPARE(TestDb::count("SCashDrawer"), 0);
     QCOMPARE(AppExit::requests(), exits);
     QVERIFY(w.isVisible());
 }

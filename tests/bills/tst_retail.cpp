@@ -7,6 +7,8 @@
 #include "bills/retail/retail_service.h"
 #include "bills/retail/tfrm_retail.h"
 #include "bills/retail/tfrm_retail_pay.h"
+#include "bills/retail/tfrm_retail_return.h"
+#include "posting/print/cash_drawer.h"
 #include "check/consistency_check.h"
 #include "support/test_db.h"
 
@@ -14,7 +16,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 using namespace BillFixture;
 
@@ -100,9 +105,21 @@ void payWith(const QList<QPair<QString, QString>> &amounts)
 class TestRetail : public QObject
 {
     Q_OBJECT
+    std::unique_ptr<RecordingTarget> m_printer;
+
 private slots:
-    void init() { Msg::answerWith(QMessageBox::Ok); Msg::clearHistory(); }
-    void cleanup() { Msg::setResponder({}); }
+    // Receipts are recorded, never sent to a printer.
+    void init()
+    {
+        Msg::answerWith(QMessageBox::Ok);
+        Msg::clearHistory();
+        m_printer = std::make_unique<RecordingTarget>();
+    }
+    void cleanup()
+    {
+        m_printer.reset();
+        Msg::setResponder({});
+    }
 
     void scanAndKeys();
     void paymentChecks_data();
@@ -113,6 +130,9 @@ private slots:
     void negativeStockFollowsTheSetting_data();
     void negativeStockFollowsTheSetting();
     void olderFileGetsTablesAndAdministratorRights();
+    void drawerOpensOnCash_data();
+    void drawerOpensOnCash();
+    void returnAgainstAReceipt();
 };
 
 void TestRetail::scanAndKeys()
@@ -202,7 +222,6 @@ void TestRetail::splitPaymentPostsAnOrdinaryBill()
 {
     TestDb db;
     const Shop shop = makeShop();
-    RecordingTarget printer;
     TfrmRetail w;
     w.show();
     scan(w, QStringLiteral("6901234567892"));
@@ -229,8 +248,8 @@ void TestRetail::splitPaymentPostsAnOrdinaryBill()
     QVERIFY2(ConsistencyCheck::allHold(ConsistencyCheck::run()), qPrintable(ConsistencyCheck::report(ConsistencyCheck::run())));
 
     // The receipt printed at once, with the money by method and the change.
-    QCOMPARE(printer.jobs.size(), 1);
-    const QStringList receipt = printer.jobs.first().texts;
+    QCOMPARE(m_printer->jobs.size(), 1);
+    const QStringList receipt = m_printer->jobs.first().texts;
     for (const char *line : {"单号：XS240305-0001", "客户：零售客户", "现金：7.80", "微信：8.00", "实收现金：10.00", "找零：2.20"})
         QVERIFY2(receipt.contains(QString::fromUtf8(line)), line);
     QVERIFY(w.lastLabel->text().contains(QStringLiteral("找零 2.20")));
@@ -358,6 +377,104 @@ void TestRetail::olderFileGetsTablesAndAdministratorRights()
     scan(w, QStringLiteral("A02"));
     QTest::keyClick(w.codeEdit, Qt::Key_F5);
     QCOMPARE(TestDb::count(QStringLiteral("URetailHold")), 1);
+}
+
+void TestRetail::drawerOpensOnCash_data()
+{
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<int>("pulses");
+    QTest::newRow("cash") << true << "现金" << 1;
+    QTest::newRow("phone only") << true << "微信" << 0;
+    QTest::newRow("drawer off") << false << "现金" << 0;
+}
+
+void TestRetail::drawerOpensOnCash()
+{
+    QFETCH(bool, on);
+    QFETCH(QString, method);
+    QFETCH(int, pulses);
+    TestDb db;
+    makeShop();
+    QTemporaryDir dir;
+    const QString device = dir.filePath(QStringLiteral("lp0"));
+    CashDrawerSettings drawer;
+    drawer.on = on;
+    drawer.kind = QStringLiteral("设备文件");
+    drawer.target = device;
+    drawer.save();
+    TfrmRetail w;
+    scan(w, QStringLiteral("A02"));
+    QVERIFY(w.pay({{method, 1.8}}));
+    QFile f(device);
+    QCOMPARE(f.open(QIODevice::ReadOnly), pulses > 0);
+    QCOMPARE(f.readAll(), QByteArray("\x1b\x70\x00\x19\xfa", 5).repeated(pulses));
+    QVERIFY(Msg::history().isEmpty());
+
+    // A drawer that cannot be reached is told; the sale stands.
+    drawer.on = true;
+    drawer.target = dir.filePath(QStringLiteral("no/such/lp0"));
+    drawer.save();
+    scan(w, QStringLiteral("A02"));
+    QVERIFY(w.pay({{QStringLiteral("现金"), 2}}));
+    QVERIFY(Msg::lastText().startsWith(QStringLiteral("钱箱没有打开：不能写入 ")));
+    QCOMPARE(TestDb::count(QStringLiteral("UXS")), 2);
+}
+
+void TestRetail::returnAgainstAReceipt()
+{
+    TestDb db;
+    const Shop shop = makeShop();
+    TfrmRetail w;
+    w.show();
+    scan(w, QStringLiteral("6901234567892"));
+    typeAndKey(w, QStringLiteral("4"), Qt::Key_F2);
+    typeAndKey(w, QStringLiteral("50"), Qt::Key_F4);     // 4 at 3.5 less half: 7
+    scan(w, QStringLiteral("A02"));                      // 1.8
+    QVERIFY(w.pay({{QStringLiteral("现金"), 10}}));
+
+    // The receipt's number scanned: 2 of the 4 apples come back, at the price paid.
+    onNextModal([](QWidget *d) {
+        auto *r = qobject_cast<TfrmRetailReturn *>(d);
+        QVERIFY(r);
+        QCOMPARE(r->grid->rowCount(), 2);
+        QCOMPARE(r->grid->item(0, TfrmRetailReturn::CPrice)->text(), QStringLiteral("1.75"));
+        r->grid->item(0, TfrmRetailReturn::CQuantity)->setText(QStringLiteral("2"));
+        QCOMPARE(r->totalLabel->text(), QStringLiteral("退款（现金）：3.50"));
+        r->okButton->click();
+    });
+    scan(w, QStringLiteral("xs240305-0001"));
+    const QString ret = QStringLiteral("XT240305-0001");
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT u.theName, o.theHJ, o.theSJ, o.theYF, o.AName, o.Remark FROM UXS_O o"
+                                         " JOIN SUnits u ON u.ID = o.UID")),
+             QStringList({"零售客户|3.5|3.5|0|现金|退 XS240305-0001"}));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT AName, theMoney FROM UXS_O_FK WHERE theNum = ?"), {ret}),
+             QStringList({"现金|3.5"}));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT theCount FROM UKC WHERE SID = ?"), {shop.apple}), QStringList({"8"}));
+    QVERIFY(w.lastLabel->text().contains(ret));
+
+    // Again: no more than is left of what was sold.
+    onNextModal([](QWidget *d) {
+        auto *r = qobject_cast<TfrmRetailReturn *>(d);
+        QVERIFY(r);
+        QCOMPARE(r->grid->item(0, TfrmRetailReturn::CReturned)->text(), QStringLiteral("2"));
+        r->grid->item(0, TfrmRetailReturn::CQuantity)->setText(QStringLiteral("3"));
+        r->okButton->click();
+        QCOMPARE(Msg::lastText(), QStringLiteral("商品 6901234567892 苹果 最多还能退 2，请重新录入！"));
+        r->allButton->click();
+        QCOMPARE(r->grid->item(1, TfrmRetailReturn::CQuantity)->text(), QStringLiteral("1"));
+        r->okButton->click();
+    });
+    scan(w, QStringLiteral("XS240305-0001"));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT theNum, SID, theCount FROM URetailReturn ORDER BY ID")),
+             QStringList({QStringLiteral("XT240305-0001|%1|2").arg(shop.apple), QStringLiteral("XT240305-0002|%1|2").arg(shop.apple),
+                          QStringLiteral("XT240305-0002|%1|1").arg(shop.pear)}));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT theCount FROM UKC ORDER BY SID")), QStringList({"10", "10"}));
+    QVERIFY2(ConsistencyCheck::allHold(ConsistencyCheck::run()), qPrintable(ConsistencyCheck::report(ConsistencyCheck::run())));
+
+    // A number that names no sale.
+    scan(w, QStringLiteral("XS240305-0099"));
+    QCOMPARE(Msg::lastText(), QStringLiteral("没有找到销售出库单 “XS240305-0099”，或它已删除、是预存单据，不能退货！"));
 }
 
 QTEST_MAIN(TestRetail)

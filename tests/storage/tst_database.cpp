@@ -86,6 +86,8 @@ void TestDatabase::everyTableAndColumn_data()
     row("URetailHold", "ID,theTime,IName,UID,theHJ,theCount");
     row("URetailHoldLine", "ID,HID,theBH,SID,thePrice,theZK,theCount,theSum");
     row("URetailSale", "ID,theNum,theDate,IName,theCash,theChange");
+    row("URetailReturn", "ID,theNum,theFrom,SID,theCount");
+    row("SCashDrawer", "ID,theOn,theKind,theTarget");
 }
 
 void TestDatabase::everyTableAndColumn()

@@ -302,6 +302,18 @@ RandomBills::Step RandomBills::save()
         break;
     }
     case 11: {
+        // Now and then a refund at the till of part of an earlier till sale.
+        if (m_rnd.bounded(4) == 0) {
+            const QVariantList pick = pickOne(m_rnd, QStringLiteral("select ID, theNum from URetailSale order by ID desc limit 50"));
+            RefundSale sale;
+            if (pick.isEmpty() || !RetailService::saleForRefund(pick.at(1).toString(), &sale))
+                return {};
+            for (RefundLine &l : sale.lines)
+                l.quantity = std::min(1.0, std::max(0.0, l.sold - l.returned));
+            QString why;
+            num = RetailService::refund(sale, kHandler, &why);
+            break;
+        }
         // A till sale, paid in cash with change or split with a phone payment; now and then
         // held first and resumed, so that the held sale goes in the same transaction.
         RetailSale sale;

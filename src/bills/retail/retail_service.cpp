@@ -1,5 +1,6 @@
 #include "bills/retail/retail_service.h"
 #include "bills/entry/entry_numbers.h"
+#include "bills/entry/return_bill_service.h"
 #include "bills/entry/sales_issue_service.h"
 #include "bills/stocktake/stock_take_service.h"
 #include "masterdata/units_service.h"
@@ -9,6 +10,8 @@
 #include "storage/transaction_guard.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
+#include <QHash>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -198,6 +201,125 @@ QString RetailService::checkout(const RetailSale &sale, QString *refusal)
                   {num, myWorkDate, myUserName, sale.cashHanded(), sale.change()});
         if (sale.holdId != 0)
             dropHold(sale.holdId);
+        guard.commit();
+        return num;
+    });
+}
+
+double RefundLine::amount() const
+{
+    return Sql::money(price * quantity);
+}
+
+double RefundSale::total() const
+{
+    double t = 0;
+    for (const RefundLine &l : lines)
+        t += l.amount();
+    return Sql::money(t);
+}
+
+bool RetailService::looksLikeSaleNumber(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^XS\\d{6}-\\d{4}$"), QRegularExpression::CaseInsensitiveOption);
+    return number.match(text.trimmed()).hasMatch();
+}
+
+namespace {
+
+// What each goods item of sale `num` took back at the till so far, on live returns.
+QHash<qint64, double> returnedOf(const QString &num)
+{
+    QHash<qint64, double> out;
+    QSqlQuery q = Sql::exec(QStringLiteral("SELECT r.SID, sum(r.theCount) FROM URetailReturn r JOIN UXS_O o ON o.theNum = r.theNum"
+                                           " WHERE r.theFrom = ? AND o.theDel = '否' GROUP BY r.SID"),
+                            {num});
+    while (q.next())
+        out.insert(q.value(0).toLongLong(), q.value(1).toDouble());
+    return out;
+}
+
+} // namespace
+
+bool RetailService::saleForRefund(const QString &num, RefundSale *sale)
+{
+    QSqlQuery h = Sql::exec(QStringLiteral("SELECT theNum, UID, MName, WName FROM UXS WHERE theNum = ? AND theDel = '否'"
+                                           " AND theYC = '否'"),
+                            {num.trimmed()});
+    if (!h.next())
+        return false;
+    RefundSale s;
+    s.num = h.value(0).toString();
+    s.unitId = h.value(1).toLongLong();
+    s.unitName = h.value(2).toString();
+    s.ware = h.value(3).toString();
+    const QHash<qint64, double> returned = returnedOf(s.num);
+    QSqlQuery q = Sql::exec(QStringLiteral("SELECT l.SID, g.theNum, g.theName, g.theUnit, sum(l.theCount), sum(l.theSum), min(l.theBH)"
+                                           " FROM UXS_List l JOIN SShop g ON g.ID = l.SID WHERE l.theNum = ?"
+                                           " GROUP BY l.SID, g.theNum, g.theName, g.theUnit ORDER BY 7"),
+                            {s.num});
+    while (q.next()) {
+        RefundLine l;
+        l.goodsId = q.value(0).toLongLong();
+        l.code = q.value(1).toString();
+        l.name = q.value(2).toString();
+        l.unit = q.value(3).toString();
+        l.sold = q.value(4).toDouble();
+        l.price = l.sold != 0 ? Sql::money(q.value(5).toDouble() / l.sold) : 0;
+        l.returned = returned.value(l.goodsId);
+        s.lines.append(l);
+    }
+    *sale = s;
+    return true;
+}
+
+QString RetailService::refund(const RefundSale &sale, const QString &handler, QString *refusal)
+{
+    return TransactionGuard::retryOnce([&]() -> QString {
+        TransactionGuard guard;
+        const QHash<qint64, double> returned = returnedOf(sale.num);
+        EntryBill b;
+        b.unitId = sale.unitId;
+        b.unitName = sale.unitName;
+        b.billDate = myWorkDate;
+        b.ware = sale.ware;
+        b.handler = handler;
+        b.method = cashMethod();
+        b.person = mySFKR.isEmpty() ? myUserName : mySFKR;
+        b.remark = QStringLiteral("退 ") + sale.num;
+        for (const RefundLine &l : sale.lines) {
+            if (l.quantity == 0)
+                continue;
+            const double left = Sql::money(l.sold - returned.value(l.goodsId));
+            if (l.quantity < 0 || l.quantity > left + 0.00005) {
+                *refusal = QStringLiteral("商品 %1 %2 最多还能退 %3，请重新录入！").arg(l.code, l.name, numText(left));
+                return {};
+            }
+            EntryLine e;
+            e.row = int(b.lines.size()) + 1;
+            e.goodsId = l.goodsId;
+            e.code = l.code;
+            e.name = l.name;
+            e.unit = l.unit;
+            e.price = numText(l.price);
+            e.quantity = numText(l.quantity);
+            e.amount = numText(l.amount());
+            b.lines.append(e);
+        }
+        if (b.lines.isEmpty()) {
+            *refusal = QStringLiteral("请录入 退货数量！");
+            return {};
+        }
+        b.paid = money(sale.total());
+        EntryCheck c;
+        const QString num = ReturnBillService::saveSales(b, &c);
+        if (num.isEmpty()) {
+            *refusal = c.message;
+            return {};
+        }
+        for (const EntryLine &e : b.lines)
+            Sql::exec(QStringLiteral("INSERT INTO URetailReturn (theNum, theFrom, SID, theCount) VALUES (?, ?, ?, ?)"),
+                      {num, sale.num, e.goodsId, e.quantity.toDouble()});
         guard.commit();
         return num;
     });

@@ -8,6 +8,29 @@
 #include <QStringList>
 #include <QVariantList>
 
+// A line of a sale as a refund at the till sees it: one per goods item, at the price the
+// customer paid for one (after the line discount).
+struct RefundLine
+{
+    qint64 goodsId = 0;
+    QString code, name, unit;
+    double price = 0;
+    double sold = 0;
+    double returned = 0;   // already taken back at the till
+    double quantity = 0;   // to take back now
+    double amount() const;
+};
+
+struct RefundSale
+{
+    QString num;          // the sale's bill number
+    qint64 unitId = 0;
+    QString unitName;
+    QString ware;
+    QList<RefundLine> lines;
+    double total() const;   // the refund of the quantities to take back now
+};
+
 class RetailService
 {
 public:
@@ -43,6 +66,18 @@ public:
     // or the sales issue's own checks such as the stock) comes back in *refusal with an
     // empty number. Throws DbError when a statement fails; then nothing is written.
     static QString checkout(const RetailSale &sale, QString *refusal);
+
+    // True when the text has the form of a sales issue's number ("XS240305-0001").
+    static bool looksLikeSaleNumber(const QString &text);
+    // The posted, live sales issue `num` with what each of its goods may still take back;
+    // false when there is none.
+    static bool saleForRefund(const QString &num, RefundSale *sale);
+    // Takes back the quantities of `sale` in one transaction: a sales return to the sale's
+    // unit and warehouse, paid back in cash, and the till's record of what came back of
+    // which sale. Refused when nothing comes back, or more than a goods item has left (the
+    // quantities already returned are read again inside the transaction). Returns the
+    // return's bill number; a refusal comes back in *refusal. Throws DbError.
+    static QString refund(const RefundSale &sale, const QString &handler, QString *refusal);
 
     // Holds: writes the sale (replacing the held sale it was resumed from) and returns the
     // held sale's key. Posts nothing. Throws DbError.

@@ -4,7 +4,9 @@
 #include "bills/retail/tfrm_till_look.h"
 #include "bills/retail/tfrm_retail_holds.h"
 #include "bills/retail/tfrm_retail_pay.h"
+#include "bills/retail/tfrm_retail_return.h"
 #include "posting/num_text.h"
+#include "posting/print/cash_drawer.h"
 #include "posting/print/tfrm_dm_print.h"
 #include "storage/db_error.h"
 #include "storage/globals.h"
@@ -198,6 +200,10 @@ void TfrmRetail::scan()
         checkout();
         return;
     }
+    if (RetailService::looksLikeSaleNumber(typed)) {
+        refund(typed);
+        return;
+    }
     qint64 id = 0;
     try {
         id = RetailService::goodsByCode(typed);
@@ -375,9 +381,45 @@ bool TfrmRetail::pay(const QList<RetailPayment> &payments)
     lastLabel->setText(QStringLiteral("上一笔：%1\n应收 %2  实收 %3\n找零 %4")
                            .arg(num, TillLook::money(s.total()), TillLook::money(s.handed()), TillLook::money(s.change())));
     newSale();
+    if (s.cashHanded() > 0)
+        openDrawer();
     TfrmDMPrint::myPos_XS(num, this);
     codeEdit->setFocus();
     return true;
+}
+
+void TfrmRetail::openDrawer()
+{
+    QString error;
+    if (!CashDrawer::open(&error))
+        Msg::warning(this, error, QStringLiteral("钱箱"));
+}
+
+void TfrmRetail::refund(const QString &saleNum)
+{
+    if (!m_sale.lines.isEmpty()) {
+        Msg::show(this, QStringLiteral("请先结账或挂单当前的销售，再退货！"));
+        codeEdit->selectAll();
+        return;
+    }
+    RefundSale sale;
+    try {
+        if (!RetailService::saleForRefund(saleNum, &sale)) {
+            Msg::show(this, QStringLiteral("没有找到销售出库单 “%1”，或它已删除、是预存单据，不能退货！").arg(saleNum));
+            codeEdit->selectAll();
+            return;
+        }
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return;
+    }
+    TfrmRetailReturn dlg(sale, handlerBox->currentText(), this);
+    codeEdit->clear();
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    lastLabel->setText(QStringLiteral("退货：%1\n原单 %2\n退款 %3").arg(dlg.returnNum(), sale.num, TillLook::money(dlg.refunded())));
+    if (dlg.refunded() > 0)
+        openDrawer();
 }
 
 bool TfrmRetail::handleKey(int key)

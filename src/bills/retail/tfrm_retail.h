@@ -3,8 +3,9 @@
 // pinyin initials or a name (through the goods lookup) adds the item or one more of it.
 // Keys: F2 quantity, F3 price (with the modify right), F4 line discount (each takes the
 // number typed in the input line, or asks for it), Del removes the current line, F5 挂单,
-// F6 取单, F12 or Enter on an empty input 结账. The sale is posted as a sales issue and its
-// receipt printed at once.
+// F6 取单, F12 or Enter on an empty input 结账. The sale is posted as a sales issue, the cash
+// drawer opens when cash was taken and the receipt prints at once. A sale's bill number
+// typed or scanned opens the return of its goods.
 #include "bills/retail/retail_sale.h"
 
 #include <QDialog>
@@ -46,6 +47,8 @@ public:
     // Posts the sale with the money handed over (what the 结账 dialog gives); false when
     // refused or when a statement failed, the message shown.
     bool pay(const QList<RetailPayment> &payments);
+    // A sale's bill number scanned or typed: the return of its goods.
+    void refund(const QString &saleNum);
 
     void reject() override;
 
@@ -58,6 +61,8 @@ private:
     void newSale();
     void showSale(int current);
     bool handleKey(int key);
+    // The cash drawer, when the shop has one; a failure is told, the sale stands.
+    void openDrawer();
 
     RetailSale m_sale;
 };
