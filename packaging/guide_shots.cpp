@@ -257,7 +257,7 @@ int main(int argc, char *argv[])
         RefundSale sale;
         const QString last = Sql::scalar(QStringLiteral("SELECT theNum FROM URetailSale ORDER BY ID DESC LIMIT 1")).toString();
         if (RetailService::saleForRefund(last, &sale)) {
-            TfrmRetailReturn back(sale, myJSR, &desk);
+            TfrmRetailReturn back(sale, myJSR, 0, &desk);
             if (back.grid->rowCount() > 0)
                 back.grid->item(0, TfrmRetailReturn::CQuantity)->setText(QStringLiteral("1"));
             back.show();

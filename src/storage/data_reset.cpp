@@ -15,8 +15,10 @@ const QList<Group> &groups()
     static const QList<Group> g = {
         {QStringLiteral("采购入库单"), {"UJH", "UJH_FK", "UJH_List"}},
         {QStringLiteral("采购退货单"), {"UCG_O", "UCG_O_List", "UCG_O_SK"}},
-        {QStringLiteral("销售出库单"), {"UXS", "UXS_List", "UXS_SK", "URetailSale", "URetailHoldLine", "URetailHold", "URetailReturn"}},
-        {QStringLiteral("销售退货单"), {"UXS_O", "UXS_O_FK", "UXS_O_List", "URetailReturn"}},
+        {QStringLiteral("销售出库单"), {"UXS", "UXS_List", "UXS_SK", "URetailSale", "URetailHoldLine", "URetailHold", "URetailReturn",
+                                        "URetailShiftLine", "URetailShiftBill", "URetailShift"}},
+        {QStringLiteral("销售退货单"), {"UXS_O", "UXS_O_FK", "UXS_O_List", "URetailReturn", "URetailShiftLine",
+                                        "URetailShiftBill", "URetailShift"}},
         {QStringLiteral("商品调拨单"), {"UDB", "UDB_List"}},
         {QStringLiteral("商品报损单"), {"UBS", "UBS_List", "UPD_List", "UPD"}},
         {QStringLiteral("商品报溢单"), {"UBY", "UBY_List", "UPD_List", "UPD"}},

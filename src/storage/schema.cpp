@@ -155,6 +155,14 @@ QList<Table> buildTables()
     // A refund at the till against a sale's bill number: what each goods item of the sale
     // took back, on which sales return, so that no more comes back than was sold.
     t.append({"URetailReturn", {{"theNum", V(15)}, {"theFrom", V(15)}, {"SID", INT}, {"theCount", NUM}}, 4});
+    // A cashier's shift at the till (交班): opened by the first sale or refund of the user on
+    // the working date with the opening float, closed by 交班 with its figures kept; the
+    // bills taken in it, and the money by method at the close.
+    t.append({"URetailShift", {{"theDate", V(10)}, {"IName", T}, {"theFloat", MONEY}, {"theStart", V(19)},
+                               {"theEnd", V(19)}, {"theSales", INT}, {"theReturns", INT}, {"theTotal", MONEY},
+                               {"theRefund", MONEY}, {"theCash", MONEY}}, 4});
+    t.append({"URetailShiftBill", {{"HID", INT}, {"theNum", V(15)}}, 4});
+    t.append({"URetailShiftLine", {{"HID", INT}, {"AName", V(20)}, {"theIn", MONEY}, {"theOut", MONEY}}, 4});
     // The till's cash drawer: opened with a pulse through the receipt printer, a printer
     // queue or a device file ("打印机" / "设备文件"); theOn 0: never.
     t.append({"SCashDrawer", {{"theOn", INT}, {"theKind", T}, {"theTarget", T}}, 4});
@@ -264,6 +272,9 @@ QList<IndexDef> indexes()
     idx("URetailSale_theNum", "URetailSale", "theNum", true);
     idx("URetailSale_shift", "URetailSale", "IName, theDate");
     idx("URetailReturn_theFrom", "URetailReturn", "theFrom, SID");
+    idx("URetailShift_user", "URetailShift", "IName, theDate");
+    idx("URetailShiftBill_HID", "URetailShiftBill", "HID, theNum");
+    idx("URetailShiftLine_HID", "URetailShiftLine", "HID");
     return out;
 }
 

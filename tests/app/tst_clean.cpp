@@ -60,8 +60,9 @@ void TestClean::eachGroupEmptiesExactlyItsTables_data()
     QTest::addColumn<QStringList>("tables");
     const QList<QStringList> expected = {
         {"UJH", "UJH_FK", "UJH_List"}, {"UCG_O", "UCG_O_List", "UCG_O_SK"},
-        {"URetailHold", "URetailHoldLine", "URetailReturn", "URetailSale", "UXS", "UXS_List", "UXS_SK"},
-        {"URetailReturn", "UXS_O", "UXS_O_FK", "UXS_O_List"}, {"UDB", "UDB_List"}, {"UBS", "UBS_List", "UPD", "UPD_List"},
+        {"URetailHold", "URetailHoldLine", "URetailReturn", "URetailSale", "URetailShift", "URetailShiftBill",
+         "URetailShiftLine", "UXS", "UXS_List", "UXS_SK"},
+        {"URetailReturn", "URetailShift", "URetailShiftBill", "URetailShiftLine", "UXS_O", "UXS_O_FK", "UXS_O_List"}, {"UDB", "UDB_List"}, {"UBS", "UBS_List", "UPD", "UPD_List"},
         {"UBY", "UBY_List", "UPD", "UPD_List"}, {"UCZ", "UCZ_I_List", "UCZ_O_List"}, {"UFK"}, {"USK"},
         {"SWare", "UKC", "UList", "UPD", "UPD_List"}, {"SList", "SShop", "SType", "UPD", "UPD_List", "URetailHold", "URetailHoldLine"},
         {"SUnits", "SUnitsQC"}};

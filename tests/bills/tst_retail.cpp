@@ -133,6 +133,7 @@ private slots:
     void drawerOpensOnCash_data();
     void drawerOpensOnCash();
     void returnAgainstAReceipt();
+    void shiftTotalsEqualTheBills();
 };
 
 void TestRetail::scanAndKeys()
@@ -475,6 +476,62 @@ void TestRetail::returnAgainstAReceipt()
     // A number that names no sale.
     scan(w, QStringLiteral("XS240305-0099"));
     QCOMPARE(Msg::lastText(), QStringLiteral("没有找到销售出库单 “XS240305-0099”，或它已删除、是预存单据，不能退货！"));
+}
+
+void TestRetail::shiftTotalsEqualTheBills()
+{
+    TestDb db;
+    makeShop();
+    TfrmRetail w;
+    w.show();
+    QVERIFY(w.floatEdit->isEnabled());
+    w.floatEdit->setText(QStringLiteral("100"));
+    scan(w, QStringLiteral("6901234567892"));
+    scan(w, QStringLiteral("6901234567892"));
+    QVERIFY(w.pay({{QStringLiteral("现金"), 10}}));     // 7, change 3
+    QVERIFY(!w.floatEdit->isEnabled());
+    QCOMPARE(w.floatEdit->text(), QStringLiteral("100"));
+    scan(w, QStringLiteral("A02"));
+    QVERIFY(w.pay({{QStringLiteral("微信"), 1.8}}));
+    onNextModal([](QWidget *d) {
+        auto *r = qobject_cast<TfrmRetailReturn *>(d);
+        QVERIFY(r);
+        r->grid->item(0, TfrmRetailReturn::CQuantity)->setText(QStringLiteral("1"));
+        r->okButton->click();
+    });
+    scan(w, QStringLiteral("XS240305-0001"));            // 3.5 back in cash
+
+    Msg::answerWith(QMessageBox::Yes);
+    QTest::keyClick(w.codeEdit, Qt::Key_F9);
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT IName, theDate, theFloat, theSales, theReturns, theTotal, theRefund, theCash"
+                                         " FROM URetailShift")),
+             QStringList({"系统管理员|2024-03-05|100|2|1|8.8|3.5|103.5"}));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT AName, theIn, theOut FROM URetailShiftLine ORDER BY ID")),
+             QStringList({"现金|7|3.5", "微信|1.8|0"}));
+    // The same money as the bills' own settlement rows.
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT AName, sum(theMoney) FROM UXS_SK GROUP BY AName ORDER BY AName DESC")),
+             QStringList({"现金|7", "微信|1.8"}));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT AName, sum(theMoney) FROM UXS_O_FK GROUP BY AName")), QStringList({"现金|3.5"}));
+    const QStringList report = m_printer->jobs.last().texts;
+    for (const char *line : {"销售：2 笔  8.80", "退货：1 笔  3.50", "现金：7.00 / 3.50", "微信：1.80 / 0.00", "备用金：100.00",
+                             "应有现金：103.50"})
+        QVERIFY2(report.contains(QString::fromUtf8(line)), line);
+    QVERIFY(w.floatEdit->isEnabled());
+
+    // Nothing taken since: nothing to close. The next sale opens a new shift with its float.
+    QTest::keyClick(w.codeEdit, Qt::Key_F9);
+    QCOMPARE(Msg::lastText(), QStringLiteral("本班还没有收银，不需要交班！"));
+    w.floatEdit->setText(QStringLiteral("50"));
+    scan(w, QStringLiteral("A02"));
+    QVERIFY(w.pay({{QStringLiteral("现金"), 1.8}}));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT theFloat, theEnd FROM URetailShift ORDER BY ID")).last(), QStringLiteral("50|"));
+
+    // The closed shift prints again from its kept figures.
+    const int printed = int(m_printer->jobs.size());
+    onNextModal([](QWidget *d) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return); });
+    w.shiftsButton->click();
+    QCOMPARE(m_printer->jobs.size(), printed + 1);
+    QCOMPARE(m_printer->jobs.last().texts, report);
 }
 
 QTEST_MAIN(TestRetail)

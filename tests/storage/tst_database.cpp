@@ -88,6 +88,9 @@ void TestDatabase::everyTableAndColumn_data()
     row("URetailSale", "ID,theNum,theDate,IName,theCash,theChange");
     row("URetailReturn", "ID,theNum,theFrom,SID,theCount");
     row("SCashDrawer", "ID,theOn,theKind,theTarget");
+    row("URetailShift", "ID,theDate,IName,theFloat,theStart,theEnd,theSales,theReturns,theTotal,theRefund,theCash");
+    row("URetailShiftBill", "ID,HID,theNum");
+    row("URetailShiftLine", "ID,HID,AName,theIn,theOut");
 }
 
 void TestDatabase::everyTableAndColumn()

@@ -34,6 +34,7 @@ struct RetailSale
     // At 结账: the money handed over by method, each method once. Only cash may exceed what
     // is due; the excess is the change.
     QList<RetailPayment> payments;
+    double openingFloat = 0;         // the float of the shift this sale opens, if it opens one
 
     double total() const;       // the sum of the line amounts
     double quantity() const;    // the sum of the quantities

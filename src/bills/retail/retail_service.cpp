@@ -2,6 +2,7 @@
 #include "bills/entry/entry_numbers.h"
 #include "bills/entry/return_bill_service.h"
 #include "bills/entry/sales_issue_service.h"
+#include "bills/retail/retail_shift_service.h"
 #include "bills/stocktake/stock_take_service.h"
 #include "masterdata/units_service.h"
 #include "posting/num_text.h"
@@ -201,6 +202,7 @@ QString RetailService::checkout(const RetailSale &sale, QString *refusal)
                   {num, myWorkDate, myUserName, sale.cashHanded(), sale.change()});
         if (sale.holdId != 0)
             dropHold(sale.holdId);
+        RetailShiftService::record(num, sale.openingFloat);
         guard.commit();
         return num;
     });
@@ -273,7 +275,7 @@ bool RetailService::saleForRefund(const QString &num, RefundSale *sale)
     return true;
 }
 
-QString RetailService::refund(const RefundSale &sale, const QString &handler, QString *refusal)
+QString RetailService::refund(const RefundSale &sale, const QString &handler, QString *refusal, double openingFloat)
 {
     return TransactionGuard::retryOnce([&]() -> QString {
         TransactionGuard guard;
@@ -320,6 +322,7 @@ QString RetailService::refund(const RefundSale &sale, const QString &handler, QS
         for (const EntryLine &e : b.lines)
             Sql::exec(QStringLiteral("INSERT INTO URetailReturn (theNum, theFrom, SID, theCount) VALUES (?, ?, ?, ?)"),
                       {num, sale.num, e.goodsId, e.quantity.toDouble()});
+        RetailShiftService::record(num, openingFloat);
         guard.commit();
         return num;
     });

@@ -62,7 +62,8 @@ public:
     // Posts the sale in one transaction: the sales issue to the member or to 零售客户
     // (made when missing) with its stock, ledger, cost, daily totals and the settlement
     // rows by method; the till's record of the cash handed over and the change; the held
-    // sale it came from is removed. Returns the bill number; a refusal (the money check,
+    // sale it came from is removed; the sale joins the cashier's open shift (交班), which it
+    // opens with the sale's opening float when there is none. Returns the bill number; a refusal (the money check,
     // or the sales issue's own checks such as the stock) comes back in *refusal with an
     // empty number. Throws DbError when a statement fails; then nothing is written.
     static QString checkout(const RetailSale &sale, QString *refusal);
@@ -77,7 +78,8 @@ public:
     // which sale. Refused when nothing comes back, or more than a goods item has left (the
     // quantities already returned are read again inside the transaction). Returns the
     // return's bill number; a refusal comes back in *refusal. Throws DbError.
-    static QString refund(const RefundSale &sale, const QString &handler, QString *refusal);
+    // The return joins the cashier's open shift (opened with `openingFloat` when none is).
+    static QString refund(const RefundSale &sale, const QString &handler, QString *refusal, double openingFloat = 0);
 
     // Holds: writes the sale (replacing the held sale it was resumed from) and returns the
     // held sale's key. Posts nothing. Throws DbError.

@@ -4,14 +4,18 @@
 #include "bills/retail/tfrm_till_look.h"
 #include "bills/retail/tfrm_retail_holds.h"
 #include "bills/retail/tfrm_retail_pay.h"
+#include "bills/retail/retail_shift_service.h"
 #include "bills/retail/tfrm_retail_return.h"
+#include "bills/retail/tfrm_retail_shifts.h"
 #include "posting/num_text.h"
 #include "posting/print/cash_drawer.h"
+#include "posting/print/report_engine.h"
 #include "posting/print/tfrm_dm_print.h"
 #include "storage/db_error.h"
 #include "storage/globals.h"
 #include "ui/db_com.h"
 #include "ui/message_layer.h"
+#include "ui/numeric_key_filter.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -42,7 +46,8 @@ void selectName(QComboBox *box, const QString &name)
 } // namespace
 
 TfrmRetail::TfrmRetail(QWidget *parent)
-    : QDialog(parent), wareBox(new QComboBox(this)), handlerBox(new QComboBox(this)), codeEdit(new QLineEdit(this)),
+    : QDialog(parent), wareBox(new QComboBox(this)), handlerBox(new QComboBox(this)), floatEdit(new QLineEdit(this)),
+      codeEdit(new QLineEdit(this)),
       grid(new QTableWidget(0, CColumns, this)), totalLabel(new QLabel(this)), countLabel(new QLabel(this)),
       lastLabel(new QLabel(this))
 {
@@ -58,6 +63,12 @@ TfrmRetail::TfrmRetail(QWidget *parent)
     head->addSpacing(12);
     head->addWidget(new QLabel(QStringLiteral("经手人："), this));
     head->addWidget(handlerBox);
+    head->addSpacing(12);
+    head->addWidget(new QLabel(QStringLiteral("备用金："), this));
+    floatEdit->setMaximumWidth(90);
+    NumericKeyFilter::install(floatEdit, QStringLiteral("."), 10);
+    floatEdit->setFocusPolicy(Qt::ClickFocus);
+    head->addWidget(floatEdit);
     head->addSpacing(12);
     head->addWidget(new QLabel(QStringLiteral("收银员：") + myUserName + QStringLiteral("    营业日期：") + myWorkDate,
                                this));
@@ -122,7 +133,9 @@ TfrmRetail::TfrmRetail(QWidget *parent)
                         {&removeButton, "Del 删除", &TfrmRetail::removeLine},
                         {&holdButton, "F5 挂单", &TfrmRetail::holdSale},
                         {&resumeButton, "F6 取单", &TfrmRetail::resumeSale},
-                        {&payButton, "F12 结账", &TfrmRetail::checkout}};
+                        {&payButton, "F12 结账", &TfrmRetail::checkout},
+                        {&shiftButton, "F9 交班", &TfrmRetail::closeShift},
+                        {&shiftsButton, "交班记录", &TfrmRetail::showShifts}};
     auto *keyRow = new QHBoxLayout;
     for (const Key &k : keys) {
         auto *b = new QPushButton(QString::fromUtf8(k.caption), this);
@@ -155,6 +168,7 @@ TfrmRetail::TfrmRetail(QWidget *parent)
     connect(codeEdit, &QLineEdit::returnPressed, this, &TfrmRetail::scan);
     codeEdit->installEventFilter(this);
     newSale();
+    showShift();
     codeEdit->setFocus();
 }
 
@@ -360,10 +374,82 @@ void TfrmRetail::checkout()
     pay(dlg.payments());
 }
 
+void TfrmRetail::showShift()
+{
+    qint64 open = 0;
+    try {
+        open = RetailShiftService::openShift();
+        if (open != 0)
+            floatEdit->setText(numText(RetailShiftService::totals(open).openingFloat));
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+    }
+    floatEdit->setEnabled(open == 0);
+    if (open == 0)
+        floatEdit->clear();
+}
+
+bool TfrmRetail::readFloat(double *value)
+{
+    *value = 0;
+    const QString t = floatEdit->text().trimmed();
+    if (!floatEdit->isEnabled() || t.isEmpty())
+        return true;
+    if (parseNumber(t, value) && *value >= 0)
+        return true;
+    Msg::show(this, QStringLiteral("备用金 “%1” 不是有效的数字，请重新录入！").arg(t));
+    floatEdit->setFocus();
+    floatEdit->selectAll();
+    return false;
+}
+
+void TfrmRetail::closeShift()
+{
+    if (!m_sale.lines.isEmpty()) {
+        Msg::show(this, QStringLiteral("请先结账或挂单当前的销售，再交班！"));
+        return;
+    }
+    if (!Msg::question(this, QStringLiteral("确认要交班吗？交班后本班的收银记录不再改变。"), QStringLiteral("交班"), true))
+        return;
+    ShiftTotals t;
+    QString refusal;
+    try {
+        if (!RetailShiftService::close(&t, &refusal)) {
+            Msg::show(this, refusal);
+            return;
+        }
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return;
+    }
+    lastLabel->setText(QStringLiteral("已交班：销售 %1 笔，退货 %2 笔\n应有现金 %3")
+                           .arg(t.sales)
+                           .arg(t.returns)
+                           .arg(TillLook::money(t.cashExpected)));
+    showShift();
+    ReportEngine::printText(RetailShiftService::report(t), this);
+}
+
+void TfrmRetail::showShifts()
+{
+    try {
+        TfrmRetailShifts dlg(this);
+        if (dlg.rowCount() == 0) {
+            Msg::show(this, QStringLiteral("还没有交班记录！"));
+            return;
+        }
+        dlg.exec();
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+    }
+}
+
 bool TfrmRetail::pay(const QList<RetailPayment> &payments)
 {
     RetailSale s = m_sale;
     s.payments = payments;
+    if (!readFloat(&s.openingFloat))
+        return false;
     s.ware = wareBox->currentText();
     s.handler = handlerBox->currentText();
     QString refusal;
@@ -381,6 +467,7 @@ bool TfrmRetail::pay(const QList<RetailPayment> &payments)
     lastLabel->setText(QStringLiteral("上一笔：%1\n应收 %2  实收 %3\n找零 %4")
                            .arg(num, TillLook::money(s.total()), TillLook::money(s.handed()), TillLook::money(s.change())));
     newSale();
+    showShift();
     if (s.cashHanded() > 0)
         openDrawer();
     TfrmDMPrint::myPos_XS(num, this);
@@ -413,10 +500,14 @@ void TfrmRetail::refund(const QString &saleNum)
         Msg::error(this, e.text());
         return;
     }
-    TfrmRetailReturn dlg(sale, handlerBox->currentText(), this);
+    double openingFloat = 0;
+    if (!readFloat(&openingFloat))
+        return;
+    TfrmRetailReturn dlg(sale, handlerBox->currentText(), openingFloat, this);
     codeEdit->clear();
     if (dlg.exec() != QDialog::Accepted)
         return;
+    showShift();
     lastLabel->setText(QStringLiteral("退货：%1\n原单 %2\n退款 %3").arg(dlg.returnNum(), sale.num, TillLook::money(dlg.refunded())));
     if (dlg.refunded() > 0)
         openDrawer();
@@ -430,6 +521,7 @@ bool TfrmRetail::handleKey(int key)
     case Qt::Key_F4: changeDiscount(); return true;
     case Qt::Key_F5: holdSale(); return true;
     case Qt::Key_F6: resumeSale(); return true;
+    case Qt::Key_F9: closeShift(); return true;
     case Qt::Key_F12: checkout(); return true;
     case Qt::Key_Up:
     case Qt::Key_Down: {

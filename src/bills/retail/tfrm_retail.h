@@ -3,7 +3,7 @@
 // pinyin initials or a name (through the goods lookup) adds the item or one more of it.
 // Keys: F2 quantity, F3 price (with the modify right), F4 line discount (each takes the
 // number typed in the input line, or asks for it), Del removes the current line, F5 挂单,
-// F6 取单, F12 or Enter on an empty input 结账. The sale is posted as a sales issue, the cash
+// F6 取单, F9 交班, F12 or Enter on an empty input 结账. The sale is posted as a sales issue, the cash
 // drawer opens when cash was taken and the receipt prints at once. A sale's bill number
 // typed or scanned opens the return of its goods.
 #include "bills/retail/retail_sale.h"
@@ -24,13 +24,14 @@ public:
 
     QComboBox *wareBox;         // "仓库："
     QComboBox *handlerBox;      // "经手人："
+    QLineEdit *floatEdit;       // "备用金：" typed before the first sale of a shift
     QLineEdit *codeEdit;        // the input line
     QTableWidget *grid;         // the lines
     QLabel *totalLabel;         // the big 应收
     QLabel *countLabel;         // lines and pieces
     QLabel *lastLabel;          // the sale just paid: number, paid, change
     QPushButton *quantityButton, *priceButton, *discountButton, *removeButton, *holdButton,
-        *resumeButton, *payButton, *exitButton;
+        *resumeButton, *payButton, *shiftButton, *shiftsButton, *exitButton;
 
     const RetailSale &sale() const { return m_sale; }
     int currentLine() const;          // -1: none
@@ -44,6 +45,8 @@ public:
     void holdSale();                  // F5
     void resumeSale();                // F6
     void checkout();                  // F12
+    void closeShift();                // F9 交班
+    void showShifts();                // 交班记录
     // Posts the sale with the money handed over (what the 结账 dialog gives); false when
     // refused or when a statement failed, the message shown.
     bool pay(const QList<RetailPayment> &payments);
@@ -63,6 +66,10 @@ private:
     bool handleKey(int key);
     // The cash drawer, when the shop has one; a failure is told, the sale stands.
     void openDrawer();
+    // The float box: open for typing while the cashier has no open shift.
+    void showShift();
+    // The float typed; false (told) when it is no number.
+    bool readFloat(double *value);
 
     RetailSale m_sale;
 };

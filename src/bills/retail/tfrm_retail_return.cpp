@@ -11,10 +11,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-TfrmRetailReturn::TfrmRetailReturn(const RefundSale &sale, const QString &handler, QWidget *parent)
+TfrmRetailReturn::TfrmRetailReturn(const RefundSale &sale, const QString &handler, double openingFloat, QWidget *parent)
     : QDialog(parent), grid(new QTableWidget(int(sale.lines.size()), CColumns, this)), totalLabel(new QLabel(this)),
       allButton(new QPushButton(QStringLiteral("全部退货"), this)), okButton(new QPushButton(QStringLiteral("确认退货"), this)),
-      cancelButton(new QPushButton(QStringLiteral("取消"), this)), m_sale(sale), m_handler(handler)
+      cancelButton(new QPushButton(QStringLiteral("取消"), this)), m_sale(sale), m_handler(handler), m_float(openingFloat)
 {
     setWindowTitle(QStringLiteral("退货"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
@@ -93,7 +93,7 @@ void TfrmRetailReturn::confirm()
         return;
     QString refusal;
     try {
-        m_returnNum = RetailService::refund(m_sale, m_handler, &refusal);
+        m_returnNum = RetailService::refund(m_sale, m_handler, &refusal, m_float);
     } catch (const DbError &e) {
         Msg::error(this, e.text());
         return;

@@ -15,7 +15,8 @@ class TfrmRetailReturn : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmRetailReturn(const RefundSale &sale, const QString &handler, QWidget *parent = nullptr);
+    // `openingFloat`: the float of the shift the return opens, if it opens one.
+    TfrmRetailReturn(const RefundSale &sale, const QString &handler, double openingFloat, QWidget *parent = nullptr);
 
     QTableWidget *grid;
     QLabel *totalLabel;
@@ -39,6 +40,7 @@ private:
 
     RefundSale m_sale;
     QString m_handler;
+    double m_float = 0;
     QString m_returnNum;
     double m_refunded = 0;
 };
