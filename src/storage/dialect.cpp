@@ -1,5 +1,6 @@
 #include "storage/dialect.h"
 #include "storage/db_error.h"
+#include "storage/server_statements.h"
 #include "storage/sql.h"
 
 #include <QSqlDatabase>
@@ -52,7 +53,9 @@ QString beginWrite() { return isServer() ? QStringLiteral("BEGIN") : QStringLite
 
 QString writeLock()
 {
-    return isServer() ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('hl.write')), txid_current()") : QString();
+    return isServer() ? QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('hl.write')), txid_current()")
+                            + ServerStatements::inWriteTransaction()
+                      : QString();
 }
 
 QString holdWriteLock()

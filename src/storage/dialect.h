@@ -44,7 +44,8 @@ QString beginWrite();
 // one another as on the file (no deadlock between two saves touching the same goods in a
 // different order, no cost computed from a stock another save is changing). Reading is
 // never blocked. Its second column, when there is one, is the transaction's number, by
-// which a commit whose answer never came is looked up (Database::wasCommitted).
+// which a commit whose answer never came is looked up (Database::wasCommitted). It also
+// lets the server keep plans for the transaction (ServerStatements::inWriteTransaction).
 QString writeLock();
 // The same lock taken by the connection outside any transaction and held until released:
 // while a restore replaces the server database, the saves of every workstation wait for

@@ -27,6 +27,7 @@ struct Entry
 QHash<QString, Entry> g_cache;          // statement text -> its prepared statement
 QHash<QString, QString> g_statements;   // prepared statement name -> statement text
 quint64 g_serial = 0;
+bool g_planModes = false;                // the server knows plan_cache_mode
 
 // Calls `placeholder(out)` for every "?" that stands for a value and copies the rest of
 // the text: quoted texts ('...'), quoted names ("...") and comments are passed over.
@@ -203,7 +204,12 @@ void forget()
 void setUp(QSqlDatabase &db)
 {
     // Servers before version 12 have no such setting; they plan as they always did.
-    QSqlQuery(db).exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+    g_planModes = QSqlQuery(db).exec(QStringLiteral("SET plan_cache_mode = force_custom_plan"));
+}
+
+QString inWriteTransaction()
+{
+    return g_planModes ? QStringLiteral(", set_config('plan_cache_mode', 'auto', true)") : QString();
 }
 
 } // namespace ServerStatements

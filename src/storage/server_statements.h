@@ -21,6 +21,12 @@
 //   or of five years). The connection asks the server to plan each run for its values
 //   (plan_cache_mode), as it did when every statement was prepared afresh: what is saved
 //   is the round trips, not the planning.
+//   A write transaction (a save) gives the choice back to the server for its own length
+//   (inWriteTransaction(), run with its write lock): its statements are inserts and reads
+//   and changes of rows by their keys, which one plan serves for every value, and planning
+//   each of a save's several hundred statements afresh took about half the server's time.
+//   The server plans the first five runs of a statement for their values and then keeps
+//   a generic plan only when it costs no more.
 // - Table definitions changing under a kept statement (an upgrade, a restore) make the
 //   server refuse it with "cached plan must not change result type": such a statement is
 //   prepared again and run once more when no transaction is open (inside one, the failure
@@ -58,5 +64,10 @@ void forget();
 
 // Settings a new server connection gets for the cache (one plan per run's values).
 void setUp(QSqlDatabase &db);
+
+// What a write transaction's first statement adds to its columns to let the server keep
+// plans for the length of the transaction: ", set_config(...)", or nothing when the
+// server has no such setting (before version 12).
+QString inWriteTransaction();
 
 } // namespace ServerStatements

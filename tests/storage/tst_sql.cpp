@@ -1,8 +1,9 @@
 // The statement runner: values reach the database unchanged whatever they hold, and on the
 // server each statement is prepared once per connection and stays usable through what can
 // happen to a kept statement (a rolled-back transaction, a table changed under it, more
-// distinct statements than the cache keeps, a result still being read); lists read in
-// batches keep their rows whatever runs between the batches.
+// distinct statements than the cache keeps, a result still being read), planned for its
+// values outside a save; lists read in batches keep their rows whatever runs between the
+// batches.
 #include "storage/db_error.h"
 #include "storage/list_cursor.h"
 #include "storage/server_statements.h"
@@ -129,6 +130,20 @@ void TestSql::keptStatements()
         QCOMPARE(Sql::scalar(QStringLiteral("SELECT ? + %1").arg(i), {1}).toInt(), i + 1);
     QVERIFY(prepared() <= ServerStatements::Capacity);
     QCOMPARE(Sql::scalar(byId, {3}).toString(), QStringLiteral("r3"));
+
+    // A save may keep plans for its own length; outside it, each run is planned for its
+    // values again (a report's date range of a day or of five years).
+    const auto planMode = [] {
+        return Sql::scalar(QStringLiteral("SELECT current_setting(?)"), {QStringLiteral("plan_cache_mode")}).toString();
+    };
+    QCOMPARE(planMode(), QStringLiteral("force_custom_plan"));
+    for (bool committed : {true, false}) {
+        TransactionGuard guard;
+        QCOMPARE(planMode(), QStringLiteral("auto"));
+        if (committed)
+            guard.commit();
+    }
+    QCOMPARE(planMode(), QStringLiteral("force_custom_plan"));
 
     // Reopening the database starts a new session without the old statements.
     db.reopen();
