@@ -9,6 +9,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 std::function<QString(double)> &formatter()
@@ -116,11 +117,23 @@ bool ResultModel::canFetchMore(const QModelIndex &parent) const
 
 void ResultModel::fetchMore(const QModelIndex &parent)
 {
-    if (!canFetchMore(parent))
-        return;
+    if (canFetchMore(parent))
+        fetchRows(BatchSize);
+}
+
+bool ResultModel::fetchAll()
+{
+    // Every row left in one insertion: the view lays out its rows once, not once a batch.
+    if (canFetchMore())
+        fetchRows(std::numeric_limits<int>::max());
+    return !m_failed;
+}
+
+void ResultModel::fetchRows(int rows)
+{
     QList<QVariantList> added;
     try {
-        added = read(BatchSize);
+        added = read(rows);
     } catch (const DbError &e) {
         m_cursor.reset();
         m_failed = true;
@@ -134,13 +147,6 @@ void ResultModel::fetchMore(const QModelIndex &parent)
     beginInsertRows({}, first, first + int(added.size()) - 1);
     m_rows.append(added);
     endInsertRows();
-}
-
-bool ResultModel::fetchAll()
-{
-    while (canFetchMore())
-        fetchMore();
-    return !m_failed;
 }
 
 int ResultModel::rowCount(const QModelIndex &parent) const

@@ -71,6 +71,7 @@ public:
 
 private:
     void start(std::unique_ptr<ListCursor> cursor);
+    void fetchRows(int rows);
     QList<QVariantList> read(int rows);
 
     std::unique_ptr<ListCursor> m_cursor;   // while rows are left to fetch
