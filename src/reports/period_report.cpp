@@ -153,9 +153,12 @@ void run(Period p, const QDate &from, const QDate &to, const Filters &f,
          const std::function<void(int, int)> &progress, const std::function<void()> &readBack)
 {
     const QStringList keys = periodKeys(p, from, to);
+    // The sums are read before the transaction that writes the report's rows: the saves of
+    // other workstations need not wait for them, and each of their statements is planned
+    // for its own dates (a save may keep plans, which suit its keyed statements only).
+    const QHash<QString, QVariantMap> sums = totals(p, keys, f);
     TransactionGuard guard;
     Sql::exec(QStringLiteral("Delete from UBB"));
-    const QHash<QString, QVariantMap> sums = totals(p, keys, f);
     for (int i = 0; i < keys.size(); ++i) {
         TfrmDM::SaveBB(keys.at(i), sums.value(keys.at(i)));
         if (progress)
