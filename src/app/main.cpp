@@ -6,7 +6,10 @@
 #include "spreadsheet/isolated_sheet_reader.h"
 #include "storage/app_paths.h"
 #include "storage/database.h"
+#include "storage/db_messages.h"
 #include "storage/globals.h"
+#include "storage/instance_lock.h"
+#include "ui/lock_wait_cursor.h"
 #include "ui/message_layer.h"
 
 #include <QApplication>
@@ -14,10 +17,29 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QLockFile>
+#include <QSettings>
 #include <QTimer>
 #include <QTranslator>
 #include <cstdio>
+
+namespace {
+
+// A db.ini whose password others can read is said once per file, not at every start.
+void warnOnce(const ServerSettings::Lookup &config)
+{
+    if (config.warning.isEmpty() || myAppPath.isEmpty())
+        return;
+    QSettings remembered(myAppPath + QStringLiteral("myDefault.ini"), QSettings::IniFormat);
+    const QString key = QStringLiteral("warned/readablePassword");
+    QStringList files = remembered.value(key).toStringList();
+    if (files.contains(config.file))
+        return;
+    Msg::warning(nullptr, config.warning, QStringLiteral("警告"));
+    files.append(config.file);
+    remembered.setValue(key, files);
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -26,10 +48,11 @@ int main(int argc, char *argv[])
     if (argc >= 3 && QByteArray(argv[1]) == IsolatedSheetReader::option)
         return IsolatedSheetReader::childMain(QFile::decodeName(argv[2]),
                                               argc >= 4 ? QFile::decodeName(argv[3]) : QStringLiteral("Sheet1"));
-    // --check PATH: the consistency report of a database file, for scripts; no window.
-    if (argc == 3 && QByteArray(argv[1]) == "--check") {
+    // --check [PATH] [--db-...]: the consistency report of a database, for scripts; no window.
+    if (argc >= 2 && QByteArray(argv[1]) == "--check") {
         QCoreApplication app(argc, argv);
-        return CheckCommand::run(QString::fromLocal8Bit(argv[2]), stdout, stderr);
+        QCoreApplication::setApplicationName(QStringLiteral("helan-jxc"));
+        return CheckCommand::run(app.arguments().mid(2), stdout, stderr);
     }
     QApplication app(argc, argv);
     // Spreadsheets are read by this same executable started as a child.
@@ -42,18 +65,37 @@ int main(int argc, char *argv[])
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
-    // One running copy per machine: the lock "qovra". A lock left by a crashed run names a
-    // process that no longer exists and is taken over.
-    QLockFile instance(QDir::temp().filePath(QStringLiteral("qovra.lock")));
-    instance.setStaleLockTime(0);
-    if (!instance.tryLock(0)) {
+    // --smoke-test: start as usual up to the login window, say where the books are, and
+    // end; an install check runs it without anybody at the keyboard, so every message is
+    // written to the error output and answered with its default button instead of waiting.
+    const bool smokeTest = app.arguments().contains(QStringLiteral("--smoke-test"));
+    if (smokeTest)
+        Msg::setResponder([](const Msg::Record &r) {
+            std::fprintf(stderr, "%s: %s\n", qPrintable(r.caption), qPrintable(r.text));
+            return r.defaultButton != QMessageBox::NoButton ? r.defaultButton : QMessageBox::Ok;
+        });
+
+    // The shop's database: a server named on the command line or in a db.ini, else the
+    // embedded file in the data folder. A db.ini that cannot be used stops the start.
+    const ServerSettings::Lookup config = ServerSettings::lookup(AppPaths::programFolder(), app.arguments());
+    if (!config.error.isEmpty()) {
+        Msg::error(nullptr, config.error, QStringLiteral("禾岚进销存软件"));
+        return 1;
+    }
+    Database::useServer(config.settings);
+    // The data folder; when it cannot be made, the main window says so below.
+    myAppPath = AppPaths::dataFolder(AppPaths::programFolder());
+
+    // One running copy per database: a second copy on the same books is refused.
+    InstanceLock instance;
+    if (!myAppPath.isEmpty() && !instance.tryLock(InstanceLock::path(myAppPath, Database::server()))) {
         Msg::warning(nullptr, QStringLiteral("禾岚进销存软件 已经打开了！"), QStringLiteral("警告"));
         return 0;
     }
+    warnOnce(config);
+    DbMessages::setLogFolder(myAppPath);
+    LockWaitCursor::install();
 
-    // The shop's database: a server named in db.ini beside the program or on the command
-    // line, else the embedded file in the data folder.
-    Database::useServer(ServerSettings::forRun(AppPaths::programFolder(), app.arguments()));
     registerAllWindows();
     TfrmMain main;
     if (!main.FormCreate())     // the database could not be opened: the reason was shown
@@ -64,12 +106,10 @@ int main(int argc, char *argv[])
         main.show();
     });
     login.show();
-    // --smoke-test: start as usual up to the login window, say where the data lives, and
-    // end; an install check runs it without anybody at the keyboard.
-    if (app.arguments().contains(QStringLiteral("--smoke-test"))) {
+    if (smokeTest) {
         QTimer::singleShot(0, &app, [&login]() {
             const bool shown = login.isVisible();
-            std::printf("%s %s\n", shown ? "login-window-shown" : "login-window-missing", qPrintable(myAppPath));
+            std::printf("%s %s\n", shown ? "login-window-shown" : "login-window-missing", qPrintable(Database::booksName()));
             std::fflush(stdout);
             QCoreApplication::exit(shown ? 0 : 1);
         });

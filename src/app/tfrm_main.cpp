@@ -7,6 +7,7 @@
 #include "storage/find_dept.h"
 #include "storage/globals.h"
 #include "storage/menu_catalogue.h"
+#include "ui/app_exit.h"
 #include "ui/background_mdi_area.h"
 #include "ui/message_layer.h"
 #include "ui/pictures.h"
@@ -70,7 +71,6 @@ bool TfrmMain::FormCreate()
             return false;
         }
     }
-    m_dataFolder->setText(QStringLiteral("数据文件夹：%1").arg(QDir::toNativeSeparators(myAppPath)));
     myEdition = QStringLiteral("单机版");
     myVersion = QStringLiteral("5.9.0.6");
     if (!Database::isOpen()) {
@@ -80,6 +80,9 @@ bool TfrmMain::FormCreate()
             return false;
         }
     }
+    // Which books this workstation is on: a server database or the file.
+    m_books->setText(Database::booksName());
+    m_books->setToolTip(QStringLiteral("数据文件夹：%1").arg(QDir::toNativeSeparators(myAppPath)));
     try {
         FindDept();
     } catch (const DbError &e) {
@@ -223,9 +226,9 @@ void TfrmMain::buildStatusBar()
         statusBar()->addWidget(panel);
         m_panels.append(panel);
     }
-    // Which folder holds the database and the shop's other files.
-    m_dataFolder = new QLabel(this);
-    statusBar()->addPermanentWidget(m_dataFolder);
+    // Where the books are (the data folder in its tooltip).
+    m_books = new QLabel(this);
+    statusBar()->addPermanentWidget(m_books);
 }
 
 bool TfrmMain::shown(const QString &item) const
@@ -277,6 +280,13 @@ void TfrmMain::itemClick(const QString &item)
     const WindowRegistry::Factory factory = WindowRegistry::find(item);
     if (!factory)
         return;
+    // Books replaced by a restore or a data reset on another workstation: the program
+    // must start again on the new ones.
+    if (Database::booksReplaced()) {
+        Msg::warning(this, Database::booksReplacedMessage() + QStringLiteral("\n\n本软件现在关闭。"), Msg::appTitle());
+        AppExit::request();
+        return;
+    }
     myfrmClose();
     try {
         if (def->kind == MenuItemDef::List) {

@@ -38,7 +38,7 @@ public:
     QMenu *helpMenu() const { return m_help; }
     QToolButton *toolButton(const QString &caption) const { return m_buttons.value(caption); }
     QLabel *statusPanel(int i) const { return m_panels.value(i); }
-    QLabel *dataFolderPanel() const { return m_dataFolder; }
+    QLabel *booksPanel() const { return m_books; }
     BackgroundMdiArea *mdiArea() const { return m_mdi; }
     QWidget *openList(const QString &windowClass) const;
 
@@ -75,7 +75,7 @@ private:
     QMenu *m_help = nullptr;
     QHash<QString, QToolButton *> m_buttons;    // by caption
     QList<QLabel *> m_panels;
-    QLabel *m_dataFolder = nullptr;     // permanent status panel: the data folder in use
+    QLabel *m_books = nullptr;     // permanent status panel: where the books are
     QHash<QString, QPointer<QMdiSubWindow>> m_lists;   // open-window flags, by window class
     bool m_formShown = false;
 };

@@ -1,6 +1,7 @@
 #include "app/tfrm_main.h"
 #include "app/tfrm_windows.h"
 #include "masterdata/pinyin/get_pinyin_code.h"
+#include "ui/app_exit.h"
 #include "ui/background_mdi_area.h"
 #include "storage/database.h"
 #include "storage/globals.h"
@@ -80,6 +81,7 @@ private slots:
     void listWindowWithinWorkArea();
     void statusBarAndCaption();
     void exitAsks();
+    void replacedBooksEndTheProgram();
     void badDatabaseEndsStart_data();
     void badDatabaseEndsStart();
     void screenWidthRule();
@@ -236,6 +238,31 @@ void TestMainWindow::statusBarAndCaption()
     }
     QVERIFY(w.statusPanel(1)->alignment() & Qt::AlignRight);
     QVERIFY(w.statusPanel(3)->alignment() & Qt::AlignRight);
+    // Which books this workstation is on.
+    QVERIFY(w.FormCreate());
+    const QString books = TestDb::onServer()
+        ? QStringLiteral("数据库：%1/%2").arg(db.settings().host, db.settings().database)
+        : QStringLiteral("数据库：%1").arg(QDir::toNativeSeparators(db.dbFile()));
+    QCOMPARE(w.booksPanel()->text(), books);
+}
+
+// A restore or data reset on another workstation replaced the books: the next menu
+// action says so and ends the program instead of opening a window on them.
+void TestMainWindow::replacedBooksEndTheProgram()
+{
+    TestDb db;
+    registerFake("N15", true);
+    int exits = 0;
+    AppExit::setHandler([&exits] { ++exits; });
+    TfrmMain w;
+    w.applyRights({"304"});
+    w.show();
+    Sql::exec("INSERT INTO SBookGeneration (theGeneration) VALUES (?)", {Database::knownGeneration() + 1});
+    w.itemClick("N15");
+    AppExit::setHandler({});
+    QCOMPARE(g_opened, 0);
+    QCOMPARE(exits, 1);
+    QVERIFY(Msg::lastText().startsWith(Database::booksReplacedMessage()));
 }
 
 void TestMainWindow::exitAsks()

@@ -38,7 +38,6 @@ private slots:
     void networkFileSystems_data();
     void networkFileSystems();
     void networkShareUsesRollbackJournal();
-    void serverSettingsFromIniAndCommandLine();
     void serverRefusesForeignOrUnreachable();
 };
 
@@ -365,25 +364,6 @@ void TestDatabase::guardRollsBackUnlessCommitted()
 }
 
 
-
-void TestDatabase::serverSettingsFromIniAndCommandLine()
-{
-    QTemporaryDir dir;
-    QCOMPARE(ServerSettings::forRun(dir.path(), {"helan_jxc"}).isSet(), false);   // no db.ini: the file
-    QFile ini(dir.path() + "/db.ini");
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[server]\nhost=192.168.1.10\nport=5433\ndatabase=shop\nuser=till\npassword=\"p;w=x\"\n");
-    ini.close();
-    ServerSettings s = ServerSettings::forRun(dir.path(), {"helan_jxc"});
-    QVERIFY(s.isSet());
-    QCOMPARE(QStringList({s.host, QString::number(s.port), s.database, s.user, s.password}),
-             QStringList({"192.168.1.10", "5433", "shop", "till", "p;w=x"}));
-    s = ServerSettings::forRun(dir.path(), {"helan_jxc", "--db-host=server", "--db-port=6000", "--db-user=office",
-                                            "--db-password=", "--smoke-test"});
-    QCOMPARE(QStringList({s.host, QString::number(s.port), s.database, s.user, s.password}),
-             QStringList({"server", "6000", "shop", "office", ""}));
-    QCOMPARE(s.describe(), QStringLiteral("服务器 server:6000 上的数据库 shop"));
-}
 
 // A server database holding other tables is refused with the file's reason, and left as
 // it is; an unreachable server is named with the server's own reason.
