@@ -47,7 +47,7 @@ void TfrmClean::BitBtn1Click()
         if (!m_boxes.at(i)->isChecked())
             continue;
         Msg::warning(this, DataReset::warning(m_boxes.at(i)->text()), Msg::appTitle());
-        if (Msg::question(this, DataReset::question(), QStringLiteral("清空"), true))
+        if (Msg::question(this, DataReset::confirmation(), QStringLiteral("清空"), true))
             chosen.append(i);
     }
     try {

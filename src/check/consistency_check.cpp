@@ -1,6 +1,7 @@
 #include "check/consistency_check.h"
 #include "posting/num_to_char.h"
 #include "storage/db_error.h"
+#include "storage/db_messages.h"
 #include "storage/dialect.h"
 #include "storage/row_scan.h"
 #include "storage/sql.h"
@@ -846,7 +847,7 @@ public:
         QSqlDatabase db = QSqlDatabase::database();
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("BEGIN")))
-            throw DbError(QStringLiteral("数据库事务失败：BEGIN"));
+            throw DbError(DbMessages::forError(q.lastError(), QStringLiteral("BEGIN")));
         m_open = true;
         const QString snapshot = Dialect::readSnapshot();
         if (!snapshot.isEmpty())

@@ -237,28 +237,37 @@ Result restoreOnServer(const QString &source)
         return failed(restoreFailed(), reason);
     // This workstation's lists let go of the tables they read, which the restore replaces.
     ListCursor::suspendAll();
-    // Saves of every workstation wait while the tables are replaced.
+    // Saves of every workstation wait while the tables are replaced, and are told that
+    // this workstation is restoring.
+    Dialect::announce(QStringLiteral("restore"));
     try {
         Sql::exec(Dialect::holdWriteLock());
     } catch (const DbError &e) {
+        Dialect::announce({});
         return failed(restoreFailed(), e.text());
     }
+    const qint64 generation = Database::knownGeneration();
     QString restoring = ServerDump::restore(Database::openServerSettings(), source);
     // A dump made before a table was added to the program leaves that table with the
     // replaced database's rows: it goes, and the next start makes it again from the
     // restored books.
+    // The generation moves on past both the live one and the backup's, so that every
+    // other workstation finds the books replaced at its next action.
     if (restoring.isEmpty()) {
         try {
+            Database::setKnownGeneration(-1);
             TransactionGuard guard;
             for (const Schema::TableDef &t : Schema::tables())
-                if (t.since > 1 && !dumped.contains(t.name.toLower()))
+                if (t.since > 1 && !dumped.contains(t.name.toLower()) && t.name != QLatin1String("SBookGeneration"))
                     Sql::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t.name));
+            Database::markBooksReplaced(generation);
             guard.commit();
         } catch (const DbError &e) {
             restoring = e.text();
         }
     }
     try {
+        Dialect::announce({});
         Sql::exec(Dialect::releaseWriteLock());
     } catch (const DbError &) {
         Database::close();   // closing the connection releases the lock as well
@@ -434,8 +443,9 @@ QString restoreQuestion()
     const QString question = QStringLiteral("确认要恢复数据吗?");
     if (!Database::onServer())
         return question;
-    return question + QStringLiteral("\n\n恢复将用备份替换%1中的全部数据，其他工作站也将使用恢复后的数据。")
-                          .arg(Database::openServerSettings().describe());
+    return question + QStringLiteral("\n\n恢复将用备份替换%1中的全部数据，每个工作站的数据都将被替换。")
+                          .arg(Database::openServerSettings().describe())
+        + Database::workstationsNote();
 }
 
 Result restore(const QString &source)
@@ -446,6 +456,15 @@ Result restore(const QString &source)
     if (!checked.ok)
         return checked;
     const QString live = Database::filePath();
+    // A workstation sharing the file over the network keeps the replaced file open: the
+    // generation moved on in it tells that workstation at its next save.
+    try {
+        TransactionGuard guard;
+        Database::markBooksReplaced();
+        guard.commit();
+    } catch (const DbError &e) {
+        return failed(restoreFailed(), e.text());
+    }
 
     // Everything committed goes into the file itself first, so that the safety copy is
     // whole; a database still in use elsewhere (its journal cannot be emptied) is refused.

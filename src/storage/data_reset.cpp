@@ -1,8 +1,11 @@
 #include "storage/data_reset.h"
+#include "storage/database.h"
+#include "storage/dialect.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
 #include "storage/unit_openings.h"
 
+#include <QScopeGuard>
 #include <algorithm>
 
 namespace DataReset {
@@ -32,11 +35,24 @@ const QList<Group> &groups()
     return g;
 }
 
+QString confirmation()
+{
+    if (!Database::onServer())
+        return question();
+    return question() + QStringLiteral("\n\n数据库在服务器上，为所有工作站共用：清空后，每个工作站的这些数据都没有了。")
+        + Database::workstationsNote();
+}
+
 void run(const QList<int> &chosen)
 {
     QList<int> order = chosen;
     std::sort(order.begin(), order.end());
     order.erase(std::unique(order.begin(), order.end()), order.end());
+    if (order.isEmpty())
+        return;
+    // Other workstations waiting for the write lock meanwhile are told what holds it.
+    Dialect::announce(QStringLiteral("reset"));
+    const auto plain = qScopeGuard([] { Dialect::announce({}); });
     TransactionGuard guard;
     bool bills = false;
     for (int i : order) {
@@ -51,6 +67,8 @@ void run(const QList<int> &chosen)
         Sql::exec(QStringLiteral("DELETE FROM SUnitsQC"));
         UnitOpenings::deriveMissing();
     }
+    // Every other workstation finds the books replaced at its next action.
+    Database::markBooksReplaced();
     guard.commit();
 }
 

@@ -23,6 +23,9 @@ inline QString warning(const QString &caption)
     return QStringLiteral("您正在清空 全部 %1 数据，请谨慎操作！").arg(caption);
 }
 inline QString question() { return QStringLiteral("确认要清空吗？该清空将不可恢复！"); }
+// The question as asked: on the server it adds that every workstation's data is emptied,
+// and which other workstations are connected.
+QString confirmation();
 inline QString doneMessage() { return QStringLiteral("数据清空成功，请重新打开软件！"); }
 
 // Empties the groups with the given indexes (into groups()), in the order of groups().

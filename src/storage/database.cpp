@@ -2,6 +2,7 @@
 #include "storage/dialect.h"
 #include "storage/list_cursor.h"
 #include "storage/db_error.h"
+#include "storage/db_messages.h"
 #include "storage/schema.h"
 #include "storage/server_statements.h"
 #include "storage/sql.h"
@@ -16,6 +17,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+#include <algorithm>
 
 namespace {
 
@@ -69,7 +71,7 @@ bool openDefault(const QString &file, QSqlError *error)
     removeDefault();
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     db.setDatabaseName(file);
-    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(Dialect::LockWaitMilliseconds));
     if (!db.open()) {
         *error = db.lastError();
         return false;
@@ -78,12 +80,22 @@ bool openDefault(const QString &file, QSqlError *error)
 }
 
 QString g_file;
+qint64 g_generation = -1;
 // The server session of the program's connection: its process and start, so that after
 // the connection dropped the session can be ended without touching another's.
 qint64 g_backendPid = 0;
 QString g_backendStart;
 ServerSettings g_server;
 ServerSettings g_opened;   // the server of the open connection
+
+// The generation as the database holds it now; -1 when it cannot be read.
+qint64 currentGeneration()
+{
+    QSqlQuery q(QSqlDatabase::database());
+    if (!q.exec(QStringLiteral("SELECT MAX(theGeneration) FROM SBookGeneration")) || !q.next())
+        return -1;
+    return q.value(0).isNull() ? 0 : q.value(0).toLongLong();
+}
 
 } // namespace
 
@@ -216,8 +228,10 @@ bool Database::connectServer(const ServerSettings &s, const QString &connectionN
     db.setDatabaseName(s.database);
     db.setUserName(s.user);
     db.setPassword(s.password);
+    // Named by user and computer, so that a restore can say who else is connected.
+    db.setConnectOptions(QStringLiteral("application_name=") + Dialect::connectionName());
     if (!db.open()) {
-        *error = QStringLiteral("无法连接数据库服务器：%1").arg(db.lastError().text());
+        *error = DbMessages::forError(db.lastError(), QStringLiteral("connect to ") + s.describe());
         return false;
     }
     QSqlQuery q(db);
@@ -242,7 +256,7 @@ bool Database::reconnectServer(QString *reason)
     ServerStatements::forget();
     db.close();
     if (!db.open()) {
-        *reason = db.lastError().text();
+        *reason = DbMessages::forError(db.lastError(), QStringLiteral("connect again to ") + g_opened.describe());
         return false;
     }
     const qint64 oldPid = g_backendPid;
@@ -281,7 +295,7 @@ bool Database::wasCommitted(qint64 xid)
     return false;
 }
 
-Database::Result Database::openServer(const ServerSettings &settings)
+Database::Result Database::openServer(const ServerSettings &settings, bool createIfEmpty)
 {
     close();
     QString reason;
@@ -297,7 +311,9 @@ Database::Result Database::openServer(const ServerSettings &settings)
         QSqlError error;
         const QStringList tables = Dialect::tableNames(QSqlDatabase::database(), &error);
         if (error.isValid())
-            throw DbError(error.text());
+            throw DbError(DbMessages::forError(error, QStringLiteral("table names")));
+        if (tables.isEmpty() && !createIfEmpty)
+            throw DbError(QStringLiteral("数据库是空的（还没有禾岚进销存软件的表）。"));
         if (tables.isEmpty()) {
             for (const QString &statement : Dialect::serverPrelude())
                 Sql::exec(statement);
@@ -308,7 +324,7 @@ Database::Result Database::openServer(const ServerSettings &settings)
         guard.commit();
         const QString foreign = foreignReason(QSqlDatabase::database(), &error);
         if (!foreign.isEmpty())
-            throw DbError(error.isValid() ? QStringLiteral("数据库错误：%1").arg(error.text()) : foreign);
+            throw DbError(error.isValid() ? DbMessages::forError(error, QStringLiteral("table columns")) : foreign);
         Schema::upgrade();
     } catch (const DbError &e) {
         removeDefault();
@@ -316,6 +332,7 @@ Database::Result Database::openServer(const ServerSettings &settings)
     }
     g_file.clear();
     g_opened = settings;
+    g_generation = currentGeneration();
     return {true, {}};
 }
 
@@ -362,6 +379,7 @@ Database::Result Database::open(const QString &file, bool createIfMissing)
         return fail(file, e.text());
     }
     g_file = info.absoluteFilePath();
+    g_generation = currentGeneration();
     return {true, {}};
 }
 
@@ -405,6 +423,7 @@ void Database::close()
     ListCursor::suspendAll();
     removeDefault();
     g_file.clear();
+    g_generation = -1;
     g_opened = ServerSettings();
 }
 
@@ -416,5 +435,51 @@ bool Database::isOpen()
 }
 
 QString Database::filePath() { return g_file; }
+
+bool Database::booksReplaced()
+{
+    if (g_generation < 0)
+        return false;
+    const qint64 now = currentGeneration();
+    return now >= 0 && now != g_generation;
+}
+
+QString Database::booksReplacedMessage()
+{
+    return QStringLiteral("另一个工作站恢复了数据或清空了数据，本工作站打开的账套已被替换，不能再在其中保存。\n"
+                          "请重新启动本软件，再在恢复或清空后的数据上操作。");
+}
+
+void Database::markBooksReplaced(qint64 atLeastAbove)
+{
+    const qint64 next = std::max({currentGeneration(), g_generation, atLeastAbove}) + 1;
+    QSqlQuery q = Sql::exec(QStringLiteral("UPDATE SBookGeneration SET theGeneration = ?"), {next});
+    if (q.numRowsAffected() <= 0)
+        Sql::exec(QStringLiteral("INSERT INTO SBookGeneration (theGeneration) VALUES (?)"), {next});
+    g_generation = next;
+}
+
+qint64 Database::knownGeneration() { return g_generation; }
+void Database::setKnownGeneration(qint64 generation) { g_generation = generation; }
+
+QString Database::workstationsNote()
+{
+    if (!onServer())
+        return {};
+    const QStringList others = Dialect::otherWorkstations();
+    if (others.isEmpty())
+        return QStringLiteral("\n目前没有其他工作站连接着该数据库。");
+    return QStringLiteral("\n目前连接着该数据库的其他工作站：%1\n"
+                          "它们在下一次操作时会得到通知，须重新启动本软件，之前未保存的单据不能再保存。"
+                          "请先让它们保存好正在录入的单据。")
+        .arg(others.join(QStringLiteral("、")));
+}
+
+QString Database::booksName()
+{
+    if (onServer())
+        return QStringLiteral("数据库：%1").arg(g_opened.shortName());
+    return g_file.isEmpty() ? QString() : QStringLiteral("数据库：%1").arg(QDir::toNativeSeparators(g_file));
+}
 
 QString Database::fileErrorReason(const QSqlError &error) { return reasonFor(error); }

@@ -37,8 +37,9 @@ public:
     static ServerSettings openServerSettings();
 
     // Opens the server database. An empty database (no tables) gets every table and the
-    // initial rows, as a new file does; one with other tables is refused.
-    static Result openServer(const ServerSettings &settings);
+    // initial rows, as a new file does (unless createIfEmpty is false: then it is refused);
+    // one with other tables is refused.
+    static Result openServer(const ServerSettings &settings, bool createIfEmpty = true);
     // Opens the program's server connection again after it dropped, with the settings it
     // was opened with; the server session left behind (when the server still runs it, after
     // a network cut) is ended, so that its transaction is rolled back and its locks freed.
@@ -57,6 +58,27 @@ public:
     static bool isOpen();
     static bool onServer();          // the open connection goes to the server
     static QString filePath();       // the open file; empty on the server
+    // The books' generation: a number that a restore or a data reset moves on, so that a
+    // workstation that opened the books before finds out that they were replaced
+    // (booksReplaced, asked before every write) and saves nothing more into them.
+    static bool booksReplaced();
+    static QString booksReplacedMessage();
+    // Moves the generation on inside the caller's transaction and takes the new number as
+    // this workstation's own. `atLeastAbove`: the generation must end above it as well (a
+    // restore brings back the older number of the backup).
+    static void markBooksReplaced(qint64 atLeastAbove = -1);
+    // This connection's generation (-1: not known, nothing is checked) and its setting, for
+    // the restore, which replaces the table holding it.
+    static qint64 knownGeneration();
+    static void setKnownGeneration(qint64 generation);
+
+    // For the questions before a restore or a data reset on the server: the other
+    // workstations connected now and what happens to them; empty on the file.
+    static QString workstationsNote();
+
+    // Where the open books are, for the status bar and the start check: "数据库：host/name"
+    // on the server, "数据库：<file>" on the file; empty when nothing is open.
+    static QString booksName();
 
     // Creates a new database file at the path (which must not exist). The file appears
     // only when it is complete: it is built under a temporary name and renamed.

@@ -1,12 +1,16 @@
 #include "storage/dialect.h"
 #include "storage/db_error.h"
+#include "storage/db_messages.h"
 #include "storage/server_statements.h"
 #include "storage/sql.h"
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSysInfo>
+#include <sqlite3.h>
 #include <algorithm>
 
 namespace Dialect {
@@ -58,6 +62,165 @@ QString writeLock()
                       : QString();
 }
 
+namespace {
+
+const QString NamePrefix = QStringLiteral("helan_jxc:");
+
+// "user@computer" of a connection name, and what the workstation is doing.
+std::pair<QString, QString> workstationOf(const QString &applicationName)
+{
+    QString name = applicationName.startsWith(NamePrefix) ? applicationName.mid(NamePrefix.size()) : applicationName;
+    QString action = QStringLiteral("保存");
+    const int slash = name.indexOf(QLatin1Char('/'));
+    if (slash >= 0) {
+        const QString activity = name.mid(slash + 1);
+        name.truncate(slash);
+        if (activity == QLatin1String("restore"))
+            action = QStringLiteral("恢复数据");
+        else if (activity == QLatin1String("reset"))
+            action = QStringLiteral("清空数据");
+    }
+    return {name, action};
+}
+
+// The workstation holding the server's write lock, and what it does.
+std::pair<QString, QString> writeLockHolder()
+{
+    QSqlQuery q(QSqlDatabase::database());
+    if (q.exec(QStringLiteral(
+            "SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+            "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 "
+            "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+            "AND l.objid = (hashtext('hl.write')::bigint & 4294967295)::oid LIMIT 1"))
+        && q.next())
+        return workstationOf(q.value(0).toString());
+    return {QString(), QStringLiteral("保存")};
+}
+
+sqlite3 *sqliteHandle()
+{
+    const QVariant h = QSqlDatabase::database().driver()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(h.constData());
+}
+
+[[noreturn]] void failBegin(const QSqlError &e, const QString &statement, const std::pair<QString, QString> &holder)
+{
+    if (DbMessages::classify(e) == DbMessages::Fault::LockTimeout) {
+        DbMessages::log(QStringLiteral("write lock wait ran out: %1 [%2]").arg(e.text(), holder.first));
+        throw DbError(DbMessages::lockTimeout(holder.first, holder.second.isEmpty() ? QStringLiteral("保存") : holder.second),
+                      DbError::Kind::Busy);
+    }
+    if (Sql::noteConnectionLost(e)) {
+        DbMessages::forError(e, statement);   // logged
+        throw DbError(Sql::disconnectedText(), DbError::Kind::Disconnected);
+    }
+    throw DbError(DbMessages::forError(e, statement));
+}
+
+} // namespace
+
+qint64 beginWriteTransaction(const std::function<void(bool)> &waiting)
+{
+    QSqlQuery q(QSqlDatabase::database());
+    const auto wait = [&waiting](bool on) {
+        if (waiting)
+            waiting(on);
+    };
+    if (!isServer()) {
+        // Tried without waiting first, so that a wait is known and shown as it starts.
+        const QString begin = beginWrite();
+        sqlite3 *handle = sqliteHandle();
+        if (handle)
+            sqlite3_busy_timeout(handle, 0);
+        bool begun = q.exec(begin);
+        if (!begun && DbMessages::classify(q.lastError()) == DbMessages::Fault::LockTimeout) {
+            wait(true);
+            if (handle)
+                sqlite3_busy_timeout(handle, LockWaitMilliseconds);
+            begun = q.exec(begin);
+            wait(false);
+        }
+        if (handle)
+            sqlite3_busy_timeout(handle, LockWaitMilliseconds);
+        if (!begun)
+            failBegin(q.lastError(), begin, {});
+        return 0;
+    }
+    if (!q.exec(beginWrite()))
+        failBegin(q.lastError(), beginWrite(), {});
+    const auto rollback = [] { QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("ROLLBACK")); };
+    // The transaction's number and the save's plan setting come with the lock, in the same
+    // round trip.
+    if (!q.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock(hashtext('hl.write')), txid_current()")
+                + ServerStatements::inWriteTransaction())) {
+        const QSqlError e = q.lastError();
+        rollback();
+        failBegin(e, q.lastQuery(), {});
+    }
+    if (q.next() && q.value(0).toBool())
+        return q.value(1).toLongLong();
+    wait(true);
+    q.exec(QStringLiteral("SET LOCAL lock_timeout = %1").arg(LockWaitMilliseconds));
+    const bool taken = q.exec(writeLock());
+    const QSqlError e = q.lastError();
+    const qint64 xid = taken && q.next() ? q.value(1).toLongLong() : 0;
+    if (taken)
+        q.exec(QStringLiteral("SET LOCAL lock_timeout = 0"));
+    wait(false);
+    if (taken)
+        return xid;
+    rollback();
+    failBegin(e, writeLock(), writeLockHolder());
+}
+
+QString connectionName()
+{
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty())
+        user = qEnvironmentVariable("USERNAME");
+    QString name = NamePrefix + user + QLatin1Char('@') + QSysInfo::machineHostName();
+    // The server keeps printable ASCII of at most 63 bytes; a space would need quoting.
+    for (QChar &c : name)
+        if (c.unicode() <= 32 || c.unicode() >= 127 || c == QLatin1Char('\'') || c == QLatin1Char('\\'))
+            c = QLatin1Char('_');
+    return name.left(63 - 8);   // room for "/restore"
+}
+
+void announce(const QString &activity)
+{
+    if (!isServer())
+        return;
+    const QString name = activity.isEmpty() ? connectionName() : connectionName() + QLatin1Char('/') + activity;
+    QSqlQuery q(QSqlDatabase::database());
+    q.prepare(QStringLiteral("SELECT set_config('application_name', ?, false)"));
+    q.addBindValue(name);
+    q.exec();
+}
+
+QStringList otherWorkstations()
+{
+    if (!isServer())
+        return {};
+    QSqlQuery q(QSqlDatabase::database());
+    q.prepare(QStringLiteral("SELECT DISTINCT application_name FROM pg_stat_activity "
+                             "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                             "AND application_name LIKE ?"));
+    q.addBindValue(QString(NamePrefix).replace(QLatin1Char('_'), QStringLiteral("\\_")) + QLatin1Char('%'));
+    QStringList out;
+    if (!q.exec())
+        return out;
+    const QString own = workstationOf(connectionName()).first;
+    while (q.next()) {
+        const QString name = workstationOf(q.value(0).toString()).first;
+        if (name != own && !out.contains(name))
+            out.append(name);
+    }
+    out.sort();
+    return out;
+}
+
 QString holdWriteLock()
 {
     return isServer() ? QStringLiteral("SELECT pg_advisory_lock(hashtext('hl.write'))") : QString();
@@ -81,7 +244,7 @@ void checkFile(const QSqlDatabase &db, QList<std::pair<QString, QString>> *fault
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(statement))
-            throw DbError(QStringLiteral("数据库操作失败：%1\n%2").arg(q.lastError().text(), statement));
+            throw DbError(DbMessages::forError(q.lastError(), statement));
         return q;
     };
     // quick_check, not integrity_check: the full check also compares each index with its

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <utility>
 
 class QSqlDatabase;
@@ -36,9 +37,28 @@ QString textKey(const QString &text);
 // the functions the statements use that the server lacks).
 QStringList serverPrelude();
 
+// How long a save waits for another workstation's write lock before it gives up.
+constexpr int LockWaitMilliseconds = 5000;
+
 // Starts a write transaction. On the file it takes the write lock at once, so two saves
 // never interleave.
 QString beginWrite();
+// Starts a write transaction holding the write lock (beginWrite() and writeLock()). When
+// another connection holds the lock it waits for it at most LockWaitMilliseconds, telling
+// `waiting` (when set) as the wait starts (true) and ends (false). Throws DbError of
+// Kind::Busy when the wait runs out, naming the workstation that holds the lock and what
+// it does where the engine can tell, and of Kind::Disconnected when the server connection
+// is found gone; the transaction is then not open. Returns the transaction's number on the
+// server (0 on the file), by which a commit whose answer never came is looked up.
+qint64 beginWriteTransaction(const std::function<void(bool)> &waiting);
+// The name a workstation's connections carry on the server ("helan_jxc:user@computer"),
+// and the same name while it restores or empties the books (`activity` "restore" or
+// "reset"; empty: back to the plain name). Does nothing on the file.
+QString connectionName();
+void announce(const QString &activity);
+// The other workstations connected to the open server database now, as "user@computer";
+// empty on the file.
+QStringList otherWorkstations();
 // Run right after beginWrite() when not empty: on the server, the same one-writer-at-a-time
 // lock, held until the transaction ends, so that the saves of several workstations follow
 // one another as on the file (no deadlock between two saves touching the same goods in a

@@ -1,10 +1,12 @@
 #include "storage/row_scan.h"
 #include "storage/db_error.h"
+#include "storage/db_messages.h"
 #include "storage/sql.h"
 
 #include <QList>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <sqlite3.h>
 
@@ -29,7 +31,9 @@ struct RowScan::Native
 
     [[noreturn]] void fail() const
     {
-        throw DbError(QStringLiteral("数据库操作失败：%1\n%2").arg(QString::fromUtf8(sqlite3_errmsg(db)), statement));
+        const QSqlError e(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                          QString::number(sqlite3_extended_errcode(db)));
+        throw DbError(DbMessages::forError(e, statement));
     }
 };
 

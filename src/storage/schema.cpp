@@ -172,6 +172,8 @@ QList<Table> buildTables()
         t.append({s.name, {{"theNum", V(15)}, {"theMoney", MONEY}, {"AName", V(20)},
                            {s.person, V(20)}, {s.date, V(10)}, {"Remark", V(50)}}});
     }
+    // The books' generation, moved on by every restore and data reset (Database::booksReplaced).
+    t.append({"SBookGeneration", {{"theGeneration", INT}}, 3});
     return t;
 }
 

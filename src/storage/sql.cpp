@@ -1,6 +1,7 @@
 #include "storage/sql.h"
 #include "storage/database.h"
 #include "storage/db_error.h"
+#include "storage/db_messages.h"
 #include "storage/transaction_guard.h"
 #include "storage/dialect.h"
 #include "storage/schema.h"
@@ -35,11 +36,7 @@ bool noteConnectionLost(const QSqlError &e)
     return g_lost;
 }
 
-QString disconnectedText()
-{
-    return QStringLiteral("数据库连接已断开（数据库服务器重新启动或网络中断），本次操作没有完成，所做的改动都没有保存。\n"
-                          "请检查网络和数据库服务器，然后重新操作；软件会自动重新连接数据库。");
-}
+QString disconnectedText() { return DbMessages::text(DbMessages::Fault::Gone); }
 
 void ensureConnected(bool afterTransaction)
 {
@@ -73,12 +70,13 @@ QSqlQuery exec(const QString &statement, const QVariantList &values)
         done = ServerStatements::exec(q, statement, values);
     } else {
         if (!q.prepare(statement))
-            throw DbError(QStringLiteral("数据库语句错误：%1\n%2").arg(q.lastError().text(), statement));
+            throw DbError(DbMessages::forError(q.lastError(), statement));
         for (const QVariant &v : values)
             q.addBindValue(v);
         done = q.exec();
     }
     if (!done && noteConnectionLost(q.lastError())) {
+        DbMessages::log(QStringLiteral("%1 %2\n  statement: %3").arg(q.lastError().driverText(), q.lastError().databaseText(), statement));
         // A read outside a transaction changes nothing: it runs again on a new connection.
         static bool again = false;
         if (!again && !TransactionGuard::active() && isRead(statement)) {
@@ -93,8 +91,9 @@ QSqlQuery exec(const QString &statement, const QVariantList &values)
         const QSqlError e = q.lastError();
         const DbError::Kind kind = Dialect::isConflict(e)          ? DbError::Kind::Conflict
                                    : Dialect::isUniqueViolation(e) ? DbError::Kind::Unique
+                                   : DbMessages::classify(e) == DbMessages::Fault::LockTimeout ? DbError::Kind::Busy
                                                                    : DbError::Kind::Other;
-        throw DbError(QStringLiteral("数据库操作失败：%1\n%2").arg(e.text(), statement), kind);
+        throw DbError(DbMessages::forError(e, statement), kind);
     }
     if (g_observer)
         g_observer(statement, values);

@@ -1,17 +1,18 @@
 #include "storage/transaction_guard.h"
 #include "storage/database.h"
 #include "storage/db_error.h"
+#include "storage/db_messages.h"
 #include "storage/dialect.h"
 #include "storage/sql.h"
 
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QSqlError>
-#include <QSqlRecord>
+#include <QSqlQuery>
 
 namespace {
 int g_depth = 0;
 bool g_rollbackOnly = false;
+std::function<void(bool)> g_waitObserver;
 qint64 g_xid = 0;   // the open transaction's number on the server (0: not known)
 
 QSqlQuery run(const QString &statement)
@@ -19,29 +20,24 @@ QSqlQuery run(const QString &statement)
     QSqlQuery q(QSqlDatabase::database());
     if (q.exec(statement))
         return q;
-    if (Sql::noteConnectionLost(q.lastError()))
+    if (Sql::noteConnectionLost(q.lastError())) {
+        DbMessages::forError(q.lastError(), statement);   // logged
         throw DbError(Sql::disconnectedText(), DbError::Kind::Disconnected);
-    throw DbError(QStringLiteral("数据库事务失败：%1").arg(statement));
+    }
+    throw DbError(DbMessages::forError(q.lastError(), statement));
 }
 
+// Begins the write transaction holding the write lock (after the connection is opened
+// again, when it was found gone) and notes its number on the server.
 void begin()
 {
     Sql::ensureConnected();
-    run(Sql::beginImmediate());
     g_xid = 0;
-    const QString lock = Dialect::writeLock();
-    if (lock.isEmpty())
-        return;
-    try {
-        QSqlQuery q = run(lock);
-        if (q.next() && q.record().count() > 1)
-            g_xid = q.value(1).toLongLong();
-    } catch (const DbError &) {
-        QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    g_xid = Dialect::beginWriteTransaction(g_waitObserver);
 }
 } // namespace
+
+void TransactionGuard::setWaitObserver(std::function<void(bool)> observer) { g_waitObserver = std::move(observer); }
 
 TransactionGuard::TransactionGuard()
 {
@@ -54,6 +50,12 @@ TransactionGuard::TransactionGuard()
             if (e.kind() != DbError::Kind::Disconnected)
                 throw;
             begin();
+        }
+        // Nothing is written into books that a restore or a data reset on another
+        // workstation replaced after this one opened them.
+        if (Database::booksReplaced()) {
+            QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("ROLLBACK"));
+            throw DbError(Database::booksReplacedMessage(), DbError::Kind::Replaced);
         }
         m_outer = true;
         g_rollbackOnly = false;

@@ -7,6 +7,7 @@
 #include "storage/db_error.h"
 
 #include <QString>
+#include <functional>
 
 class TransactionGuard
 {
@@ -33,6 +34,9 @@ public:
         return e.kind() == DbError::Kind::Unique || e.kind() == DbError::Kind::Conflict;
     }
     static bool active();        // a transaction is open on the connection
+    // Told when a transaction starts waiting for another workstation's write lock (true)
+    // and when the wait ends (false): the windows show a busy cursor meanwhile.
+    static void setWaitObserver(std::function<void(bool waiting)> observer);
     static int depth();
 
 private:

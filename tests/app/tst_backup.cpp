@@ -597,6 +597,7 @@ void TestBackup::serverBackupThenRestore()
     QCOMPARE(Msg::lastText(), QString("数据备份成功！"));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList({"2024-03-05.edb"}));
     const QString second = saveReceipt();
+    const qint64 opened = Database::knownGeneration();
 
     const int exits = AppExit::requests();
     TfrmRecover w;
@@ -605,7 +606,7 @@ void TestBackup::serverBackupThenRestore()
     w.actionButton()->click();
     const Msg::Record asked = Msg::history().last();
     QCOMPARE(asked.text, "确认要恢复数据吗?\n\n恢复将用备份替换" + db.settings().describe()
-                             + "中的全部数据，其他工作站也将使用恢复后的数据。");
+                             + "中的全部数据，每个工作站的数据都将被替换。\n目前没有其他工作站连接着该数据库。");
     QCOMPARE(asked.caption, QString("恢复数据"));
     QCOMPARE(asked.defaultButton, QMessageBox::No);
     QCOMPARE(TestDb::count("UJH"), 2);
@@ -614,6 +615,21 @@ void TestBackup::serverBackupThenRestore()
     QCOMPARE(Msg::lastText(), QString("数据恢复成功！"));
     QCOMPARE(AppExit::requests(), exits + 1);
     QVERIFY(!Database::isOpen());
+
+    // A workstation that opened the books before the restore saves nothing into them.
+    QVERIFY(Database::openServer(db.settings()).ok);
+    const qint64 restored = Database::knownGeneration();
+    QVERIFY(restored > opened);
+    Database::setKnownGeneration(opened);
+    try {
+        TransactionGuard guard;
+        Sql::exec("DELETE FROM UJH");
+        guard.commit();
+        QFAIL("saved into the replaced books");
+    } catch (const DbError &e) {
+        QCOMPARE(e.kind(), DbError::Kind::Replaced);
+    }
+    QCOMPARE(TestDb::count("UJH"), 1);
 
     QVERIFY(Database::openServer(db.settings()).ok);
     QCOMPARE(TestDb::rows("select theNum from UJH"), QStringList({first}));
