@@ -84,6 +84,13 @@ int main(int argc, char **argv)
                 timed(QStringLiteral("list"), QStringLiteral("-"), clock);
             }
         } catch (const DbError &e) {
+            // Another process held the write lock longer than a save waits: nothing of the
+            // action was written, and it is tried again, as a person saves again.
+            if (e.kind() == DbError::Kind::Busy) {
+                if (reconnect)
+                    std::fprintf(stderr, "busy\t%s\n", qPrintable(QString(e.text()).replace(QLatin1Char('\n'), QLatin1Char(' '))));
+                continue;
+            }
             if (!reconnect || e.kind() != DbError::Kind::Disconnected) {
                 std::fprintf(stderr, "%s\n", qPrintable(e.text()));
                 return 1;

@@ -136,8 +136,9 @@ int main(int argc, char **argv)
     };
     const auto collectErrors = [&](Worker &w) {
         for (const QString &line : QString::fromUtf8(w.process->readAllStandardError()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            ++failures[line.startsWith(QLatin1String("lost\t")) ? QStringLiteral("connection lost (action not saved)")
-                                                                 : QStringLiteral("other: ") + line.left(60)];
+            ++failures[line.startsWith(QLatin1String("lost\t"))   ? QStringLiteral("connection lost (action not saved)")
+                       : line.startsWith(QLatin1String("busy\t")) ? QStringLiteral("write lock wait ran out (action tried again)")
+                                                                  : QStringLiteral("other: ") + line.left(60)];
     };
     const auto start = [&](int i) {
         Worker &w = workers[size_t(i)];
