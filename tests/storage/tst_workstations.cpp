@@ -11,6 +11,7 @@
 #include "storage/transaction_guard.h"
 #include "support/test_db.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -229,6 +230,36 @@ private slots:
         QVERIFY(logged.contains("SELECT theName FROM SWare"));
         QVERIFY(logged.contains("terminating connection"));
         QVERIFY(DbMessages::logFile().startsWith(db.appPath()));
+    }
+
+    // A server on which the shop's user may not make the citext extension the tables
+    // need: the start is refused with what the administrator has to do.
+    void serverWithoutCitextSaysSo()
+    {
+        if (!TestDb::onServer())
+            QSKIP("needs a server (HL_TEST_PG)");
+        const QString suffix = QString::number(QCoreApplication::applicationPid());
+        const QString role = "hl_plain_" + suffix, database = "hl_nocitext_" + suffix;
+        QString error;
+        QVERIFY(Database::connectServer(TestDb::serverSettings(), "admin", &error));
+        {
+            QSqlQuery admin(QSqlDatabase::database("admin"));
+            QVERIFY(admin.exec("CREATE ROLE " + role + " LOGIN"));
+            QVERIFY(admin.exec("CREATE DATABASE " + database + " TEMPLATE template0 ENCODING 'UTF8' LC_COLLATE 'C' LC_CTYPE 'C'"));
+        }
+        ServerSettings s = TestDb::serverSettings();
+        s.database = database;
+        s.user = role;
+        const Database::Result r = Database::openServer(s);
+        {
+            QSqlQuery admin(QSqlDatabase::database("admin"));
+            admin.exec("DROP DATABASE " + database + " WITH (FORCE)");
+            admin.exec("DROP ROLE " + role);
+        }
+        QSqlDatabase::database("admin").close();
+        QSqlDatabase::removeDatabase("admin");
+        QVERIFY(!r.ok);
+        QVERIFY2(r.message.contains(DbMessages::text(DbMessages::Fault::NoCitext)), qPrintable(r.message));
     }
 };
 
