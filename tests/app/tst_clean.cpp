@@ -109,9 +109,14 @@ void TestClean::everyQuestionFirstAndNoSkips()
     QStringList texts;
     for (const Msg::Record &r : Msg::history())
         texts << r.text;
-    QCOMPARE(texts, QStringList({"您正在清空 全部 采购入库单 数据，请谨慎操作！", "确认要清空吗？该清空将不可恢复！",
-                                 "您正在清空 全部 销售出库单 数据，请谨慎操作！", "确认要清空吗？该清空将不可恢复！",
-                                 "您正在清空 全部 往来单位信息 数据，请谨慎操作！", "确认要清空吗？该清空将不可恢复！",
+    // On the server the question also says that every workstation's data goes.
+    const QString asked = TestDb::onServer()
+        ? QStringLiteral("确认要清空吗？该清空将不可恢复！\n\n数据库在服务器上，为所有工作站共用：清空后，每个工作站的这些数据都没有了。"
+                         "\n目前没有其他工作站连接着该数据库。")
+        : QStringLiteral("确认要清空吗？该清空将不可恢复！");
+    QCOMPARE(texts, QStringList({"您正在清空 全部 采购入库单 数据，请谨慎操作！", asked,
+                                 "您正在清空 全部 销售出库单 数据，请谨慎操作！", asked,
+                                 "您正在清空 全部 往来单位信息 数据，请谨慎操作！", asked,
                                  "数据清空成功，请重新打开软件！"}));
     const Msg::Record question = Msg::history().at(1);
     QCOMPARE(question.caption, QString("清空"));

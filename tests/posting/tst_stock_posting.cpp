@@ -248,7 +248,8 @@ void TstStockPosting::failingGuardedSaveLeavesDatabaseUnchanged()
         guard.commit();
     } catch (const DbError &e) {
         failed = true;
-        QVERIFY2(e.text().contains(errorNames), qPrintable(e.text()));
+        // The server names the column in small letters.
+        QVERIFY2(e.text().contains(errorNames, Qt::CaseInsensitive), qPrintable(e.text()));
     }
     QVERIFY(failed);
     QVERIFY(!TransactionGuard::active());
