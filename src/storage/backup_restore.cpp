@@ -1,8 +1,10 @@
 #include "storage/backup_restore.h"
 #include "storage/app_paths.h"
 #include "storage/database.h"
+#include "storage/db_messages.h"
 #include "storage/dialect.h"
 #include "storage/globals.h"
+#include "storage/instance_lock.h"
 #include "storage/list_cursor.h"
 #include "storage/schema.h"
 #include "storage/server_dump.h"
@@ -81,8 +83,9 @@ struct ReliedOn
 };
 
 // The files the program relies on while it runs: the database file in use with its journal
-// files, the data folder's database file (the one used without a server), the server
-// settings and the program itself. A backup must never be written over any of them.
+// files, the data folder's database file (the one used without a server), every db.ini
+// the server settings are looked for in, the lock that keeps out a second copy, the log
+// and the program itself. A backup must never be written over any of them.
 QList<ReliedOn> reliedOn()
 {
     QList<ReliedOn> files;
@@ -95,8 +98,16 @@ QList<ReliedOn> reliedOn()
         database(Database::filePath());
     if (!myAppPath.isEmpty())
         database(myAppPath + Database::relativeFile());
-    const QString program = AppPaths::programFolder();
-    files.append({program + ServerSettings::iniName(), QStringLiteral("数据库服务器设置文件")});
+    for (const QString &ini : ServerSettings::iniFiles(AppPaths::programFolder()))
+        files.append({ini, QStringLiteral("数据库服务器设置文件")});
+    if (!myAppPath.isEmpty()) {
+        // The lock of this run, and the data folder's own (a copy started on the file).
+        for (const QString &lock : {InstanceLock::path(myAppPath, Database::server()),
+                                    InstanceLock::path(myAppPath, ServerSettings())})
+            files.append({lock, QStringLiteral("运行锁文件")});
+        for (const QString &log : DbMessages::logFiles(myAppPath))
+            files.append({log, QStringLiteral("日志文件")});
+    }
     files.append({QCoreApplication::applicationFilePath(), QStringLiteral("程序文件")});
     return files;
 }

@@ -134,7 +134,13 @@ void setLogFolder(const QString &folder) { g_logFolder = folder; }
 
 QString logFile()
 {
-    return g_logFolder.isEmpty() ? QString() : QDir(g_logFolder).filePath(QStringLiteral("helan-jxc.log"));
+    return g_logFolder.isEmpty() ? QString() : logFiles(g_logFolder).first();
+}
+
+QStringList logFiles(const QString &folder)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("helan-jxc.log"));
+    return {file, file + QStringLiteral(".1")};
 }
 
 void log(const QString &technical)
@@ -144,8 +150,9 @@ void log(const QString &technical)
         return;
     QFile f(file);
     if (f.size() > LogLimit) {
-        QFile::remove(file + QStringLiteral(".1"));
-        QFile::rename(file, file + QStringLiteral(".1"));
+        const QString previous = logFiles(g_logFolder).last();
+        QFile::remove(previous);
+        QFile::rename(file, previous);
     }
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;

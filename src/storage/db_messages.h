@@ -3,6 +3,7 @@
 // happened and what to do, in Chinese. The technical text (the driver's and the server's
 // own words, the statement) goes to the log file in the data folder, not into the message.
 #include <QString>
+#include <QStringList>
 
 class QSqlError;
 
@@ -34,6 +35,8 @@ QString lockTimeout(const QString &holder, const QString &action);
 // The log: <folder>helan-jxc.log. Until a folder is set nothing is written.
 void setLogFolder(const QString &folder);
 QString logFile();
+// The log of `folder` and the previous one it keeps when it grows too large.
+QStringList logFiles(const QString &folder);
 void log(const QString &technical);
 
 } // namespace DbMessages

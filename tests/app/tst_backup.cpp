@@ -6,9 +6,13 @@
 #include "bills/entry/purchase_receipt_service.h"
 #include "check/consistency_check.h"
 #include "storage/backup_restore.h"
+#include "storage/app_paths.h"
 #include "storage/database.h"
+#include "storage/db_messages.h"
+#include "storage/instance_lock.h"
 #include "storage/schema.h"
 #include "storage/server_dump.h"
+#include "storage/server_settings.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
@@ -21,6 +25,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -270,15 +275,22 @@ void TestBackup::backupNeverOverFilesInUse_data()
     QTest::newRow("its rollback journal, not made yet") << "journal" << false;
     QTest::newRow("a link to that journal") << "journal link" << false;
     QTest::newRow("a link to the program") << "program link" << false;
+    QTest::newRow("a link to the user's db.ini") << "config ini" << false;
+    QTest::newRow("a link to /etc's db.ini") << "etc ini" << false;
+    QTest::newRow("a link to the db.ini beside the program") << "program ini" << false;
+    QTest::newRow("a link to the lock of this copy") << "lock" << false;
+    QTest::newRow("a link to the log") << "log" << false;
+    QTest::newRow("a link to the previous log, not made yet") << "previous log" << false;
     QTest::newRow("a link to the file in use") << "file link" << true;
     QTest::newRow("a hard link to the file in use") << "hard link" << true;
     QTest::newRow("its write-ahead journal") << "wal" << true;
     QTest::newRow("its shared memory") << "shm" << true;
 }
 
-// A backup written over the database in use, its journal files or another file the program
-// runs on would break it: whatever name leads there, the backup is refused before anything
-// is written, by the window and by the service, and an earlier backup stays as it was. On
+// A backup written over the database in use, its journal files, a db.ini, the lock that
+// keeps out a second copy, the log or another file the program runs on would break it:
+// whatever name leads there, the backup is refused before anything is written, by the
+// window and by the service, and an earlier backup stays as it was. On
 // the server the data folder's database file and the program are such files.
 void TestBackup::backupNeverOverFilesInUse()
 {
@@ -297,6 +309,15 @@ void TestBackup::backupNeverOverFilesInUse()
     backUp(earlier);
     QCOMPARE(Msg::lastText(), QString("数据备份成功！"));
     const QByteArray earlierBytes = read(earlier);
+    const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+    const auto restoreEnvironment = qScopeGuard([&configHome] {
+        if (configHome.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", configHome);
+        DbMessages::setLogFolder({});
+    });
+    InstanceLock instance;
 
     QString target;
     QString used;   // the file the target leads to
@@ -318,6 +339,32 @@ void TestBackup::backupNeverOverFilesInUse()
     } else if (kind == "program link") {
         used = QCoreApplication::applicationFilePath();
         target = root + "/program.edb";
+        QVERIFY(QFile::link(used, target));
+    } else if (kind.endsWith(" ini")) {
+        // The settings are looked for in the user's configuration folder, /etc and beside
+        // the program; the user's one is made here, the others need not exist.
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + "/config"));
+        const QStringList inis = ServerSettings::iniFiles(AppPaths::programFolder());
+        QCOMPARE(inis.size(), 3);
+        used = inis.at(QStringList{"config ini", "etc ini", "program ini"}.indexOf(kind));
+        if (kind == "config ini") {
+            QVERIFY(QDir().mkpath(QFileInfo(used).path()));
+            QFile ini(used);
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[server]\nhost=localhost\ndatabase=shop\n");
+        }
+        target = root + "/settings.edb";
+        QVERIFY(QFile::link(used, target));
+    } else if (kind == "lock") {
+        used = InstanceLock::path(db.appPath(), Database::server());
+        QVERIFY(instance.tryLock(used));
+        target = root + "/lock.edb";
+        QVERIFY(QFile::link(used, target));
+    } else if (kind.endsWith("log")) {
+        DbMessages::setLogFolder(db.appPath());
+        DbMessages::log("written before the backup");
+        used = DbMessages::logFiles(db.appPath()).at(kind == "log" ? 0 : 1);
+        target = root + "/log.edb";
         QVERIFY(QFile::link(used, target));
     } else if (kind == "file link") {
         used = live;

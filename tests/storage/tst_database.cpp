@@ -34,6 +34,8 @@ private slots:
     void missingFolderNotCreated();
     void existingFileNotAltered();
     void missingIndexesAddedAtOpening();
+    void olderVersionsUpgraded_data();
+    void olderVersionsUpgraded();
     void guardRollsBackUnlessCommitted();
     void networkFileSystems_data();
     void networkFileSystems();
@@ -264,6 +266,47 @@ void TestDatabase::missingIndexesAddedAtOpening()
     QCOMPARE(TestDb::count("SWare"), 2);
     QCOMPARE(Database::addMissingIndexes(), 0);
     Database::close();
+}
+
+// A database of an earlier version gets every table added since, at one opening, with
+// its rows kept; the books' generation starts from there.
+void TestDatabase::olderVersionsUpgraded_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QStringList>("missing");
+    QTest::newRow("2") << 2 << QStringList{"UPD_List", "UPD", "SBookGeneration"};
+    QTest::newRow("3") << 3 << QStringList{"SBookGeneration"};
+}
+
+void TestDatabase::olderVersionsUpgraded()
+{
+    QFETCH(int, version);
+    QFETCH(QStringList, missing);
+    TestDb db;
+    const auto tables = [] {
+        QStringList t = QSqlDatabase::database().tables();
+        for (QString &name : t)
+            name = name.toLower();
+        t.sort();
+        return t;
+    };
+    const QStringList all = tables();
+    for (const QString &table : missing)
+        Sql::exec(QStringLiteral("DROP TABLE %1").arg(table));
+    if (!TestDb::onServer())
+        Sql::exec(QStringLiteral("PRAGMA user_version=%1").arg(version));
+    Sql::exec("INSERT INTO SWare (theName, Remark, theState) VALUES ('二号库', '', '启用')");
+    db.reopen();
+    QCOMPARE(tables(), all);
+    if (!TestDb::onServer())
+        QCOMPARE(Sql::scalar(QStringLiteral("PRAGMA user_version")).toInt(), Schema::Version);
+    QCOMPARE(TestDb::count("SWare"), 2);
+    QCOMPARE(Database::knownGeneration(), 0);
+    QVERIFY(!Database::booksReplaced());
+    TransactionGuard guard;
+    Database::markBooksReplaced();
+    guard.commit();
+    QCOMPARE(Sql::scalar(QStringLiteral("SELECT theGeneration FROM SBookGeneration")).toLongLong(), 1);
 }
 
 void TestDatabase::networkFileSystems_data()
