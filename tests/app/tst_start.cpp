@@ -105,6 +105,21 @@ private slots:
         QVERIFY2(check.err.contains("[sever]"), qPrintable(check.err));
     }
 
+    // A password in a db.ini others can read is warned about at the first start only; the
+    // start goes on to the server (none listens here).
+    void readablePasswordWarnedOnce()
+    {
+        const QString ini = config() + "/helan-jxc/db.ini";
+        writeIni(ini, "[server]\nhost=127.0.0.1\nport=1\ndatabase=shop\nuser=clerk\npassword=secret\n");
+        QVERIFY(QFile::setPermissions(ini, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+        const Run first = start({"--smoke-test"});
+        QVERIFY2(first.err.contains("其他用户也能读取") && first.err.contains("chmod 600 " + ini), qPrintable(first.err));
+        const Run second = start({"--smoke-test"});
+        QCOMPARE(second.rc, 1);
+        QVERIFY2(!second.err.contains("其他用户也能读取"), qPrintable(second.err));
+        QVERIFY2(second.err.contains("无法连接数据库服务器"), qPrintable(second.err));
+    }
+
     void checkOnFileAndServerBackup()
     {
         QVERIFY(start({"--smoke-test"}).rc == 0);   // makes the data folder's database
