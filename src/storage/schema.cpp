@@ -173,7 +173,7 @@ QList<Table> buildTables()
                            {s.person, V(20)}, {s.date, V(10)}, {"Remark", V(50)}}});
     }
     // The books' generation, moved on by every restore and data reset (Database::booksReplaced).
-    t.append({"SBookGeneration", {{"theGeneration", INT}}, 4});
+    t.append({"SBookGeneration", {{"theGeneration", INT}}, 5});
     return t;
 }
 

@@ -273,15 +273,13 @@ void TestDatabase::missingIndexesAddedAtOpening()
 void TestDatabase::olderVersionsUpgraded_data()
 {
     QTest::addColumn<int>("version");
-    QTest::addColumn<QStringList>("missing");
-    QTest::newRow("2") << 2 << QStringList{"UPD_List", "UPD", "SBookGeneration"};
-    QTest::newRow("3") << 3 << QStringList{"SBookGeneration"};
+    for (int version = 2; version < Schema::Version; ++version)
+        QTest::addRow("%d", version) << version;
 }
 
 void TestDatabase::olderVersionsUpgraded()
 {
     QFETCH(int, version);
-    QFETCH(QStringList, missing);
     TestDb db;
     const auto tables = [] {
         QStringList t = QSqlDatabase::database().tables();
@@ -291,6 +289,11 @@ void TestDatabase::olderVersionsUpgraded()
         return t;
     };
     const QStringList all = tables();
+    QStringList missing;
+    for (const Schema::TableDef &t : Schema::tables())
+        if (t.since > version)
+            missing.prepend(t.name);
+    QVERIFY(missing.contains("SBookGeneration"));
     for (const QString &table : missing)
         Sql::exec(QStringLiteral("DROP TABLE %1").arg(table));
     if (!TestDb::onServer())
