@@ -155,10 +155,9 @@ ImportResult ShopImport::run(const SheetTable &table, bool saveStock, const QStr
             // Existing goods: only their stock grows, at their own purchase price.
             if (saveStock) {
                 const qint64 id = found.value(0).toLongLong();
-                TfrmDM::KC_Up(ware, id, g.quantity);
+                TfrmDM::KC_UpFillingCost(ware, id, g.quantity);
                 TfrmDM::SaveSList(QStringLiteral("商品导入"), QStringLiteral(""), ware, id, g.quantity, 0,
                                   found.value(1).toDouble());
-                TfrmDM::fillMissingCost(ware, id);
             }
         } else {
             if (!g.in.category.isEmpty()

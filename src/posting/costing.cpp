@@ -175,13 +175,6 @@ void Costing::moveCost(const QString &from, const QString &to, qint64 goodsId, d
     guard.commit();
 }
 
-void Costing::fillMissingCost(const QString &ware, qint64 goodsId)
-{
-    Sql::exec(QStringLiteral("UPDATE UKC SET theCB = coalesce((SELECT theCB FROM SShop WHERE ID = ?), 0)"
-                             " WHERE WName = ? AND SID = ? AND theCB = 0"),
-              {goodsId, ware, goodsId});
-}
-
 QString Costing::myRetJHPrice(qint64 goodsId, qint64 unitId)
 {
     return recallPrice(QStringLiteral("theJH"), myJH1, QStringLiteral("UJH"),

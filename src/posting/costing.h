@@ -25,9 +25,8 @@ public:
     // none) or had no cost (0) takes the arriving cost. Nothing arriving keeps the cost.
     static double arrivalCost(double held, double heldCost, double quantity, double arrivingCost);
 
-    // See TfrmDM::moveCost and TfrmDM::fillMissingCost.
+    // See TfrmDM::moveCost.
     static void moveCost(const QString &from, const QString &to, qint64 goodsId, double quantity);
-    static void fillMissingCost(const QString &ware, qint64 goodsId);
 
     static QString myRetJHPrice(qint64 goodsId, qint64 unitId);
     static QString myRetXSPrice(qint64 goodsId, qint64 unitId);

@@ -7,6 +7,7 @@ class StockPosting
 {
 public:
     static void KC_Up(const QString &ware, qint64 goodsId, double quantity);
+    static void KC_UpFillingCost(const QString &ware, qint64 goodsId, double quantity);
     static void KC_Do(const QString &ware, qint64 goodsId, double quantity);
     static double myRetKC(const QString &ware, qint64 goodsId);
     static void SaveSList(const QString &type, const QString &billNum, const QString &ware,

@@ -17,6 +17,11 @@ void TfrmDM::KC_Up(const QString &ware, qint64 goodsId, double quantity)
     StockPosting::KC_Up(ware, goodsId, quantity);
 }
 
+void TfrmDM::KC_UpFillingCost(const QString &ware, qint64 goodsId, double quantity)
+{
+    StockPosting::KC_UpFillingCost(ware, goodsId, quantity);
+}
+
 void TfrmDM::KC_Do(const QString &ware, qint64 goodsId, double quantity)
 {
     StockPosting::KC_Do(ware, goodsId, quantity);
@@ -53,7 +58,6 @@ void TfrmDM::moveCost(const QString &from, const QString &to, qint64 goodsId, do
     Costing::moveCost(from, to, goodsId, quantity);
 }
 
-void TfrmDM::fillMissingCost(const QString &ware, qint64 goodsId) { Costing::fillMissingCost(ware, goodsId); }
 
 QString TfrmDM::myRetJHPrice(qint64 goodsId, qint64 unitId) { return Costing::myRetJHPrice(goodsId, unitId); }
 QString TfrmDM::myRetXSPrice(qint64 goodsId, qint64 unitId) { return Costing::myRetXSPrice(goodsId, unitId); }

@@ -39,6 +39,12 @@ public:
     // row is created holding `quantity` (cost 0).
     static void KC_Up(const QString &ware, qint64 goodsId, double quantity);
 
+    // KC_Up for goods entering a warehouse without a cost of their own (a sales return, a
+    // surplus, opening stock of registered goods, a deletion putting goods back): a new
+    // stock row, or one without a cost, takes the goods' cost (SShop.theCB); a row with a
+    // cost keeps it. One statement.
+    static void KC_UpFillingCost(const QString &ware, qint64 goodsId, double quantity);
+
     // Stock shrinks by `quantity`; a missing stock row is created holding -quantity.
     // Whether the stock may go below zero is the caller's decision, never made here.
     static void KC_Do(const QString &ware, qint64 goodsId, double quantity);
@@ -102,12 +108,6 @@ public:
     // sending row without a cost sends at the goods' cost (SShop.theCB). A negative
     // quantity moves the goods the other way. SShop.theCB is not changed.
     static void moveCost(const QString &from, const QString &to, qint64 goodsId, double quantity);
-
-    // Goods entering a warehouse without a cost of their own (a sales return, a surplus,
-    // opening stock of registered goods, a deletion putting goods back): a stock row
-    // without a cost takes the goods' cost (SShop.theCB); a row with a cost keeps it.
-    // Call after the stock is posted.
-    static void fillMissingCost(const QString &ware, qint64 goodsId);
 
     // Proposed purchase / sales price of goods for a trading unit (unit 0: none): the
     // price of the newest live line of a purchase receipt / sales issue from that unit

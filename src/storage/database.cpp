@@ -58,6 +58,7 @@ void removeDefault()
     ServerStatements::forget();
     const QString name = QString::fromLatin1(QSqlDatabase::defaultConnection);
     if (QSqlDatabase::contains(name)) {
+        Sql::forgetKeptStatements();
         {
             QSqlDatabase db = QSqlDatabase::database(name, false);
             db.close();

@@ -10,6 +10,7 @@
 #include <QHash>
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <cmath>
@@ -24,6 +25,108 @@ bool isRead(const QString &statement)
 {
     const QString verb = statement.trimmed().section(QLatin1Char(' '), 0, 0);
     return verb.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0;
+}
+
+// Statements kept prepared on the file's connection, by their text. Preparing costs more
+// than running a short statement, and a save runs the same few statements for every line,
+// so each is prepared once and then only bound and run. Kept are the statements whose
+// result nobody reads after they return: data changes (INSERT, UPDATE, DELETE without
+// RETURNING) and the one-row reads of scalar() and exists(), which are reset before they
+// return so that no read stays open. A query handed back to a caller who reads its rows
+// is never kept, since a second run would pull them from under the reader; so the reads
+// are kept apart from the changes, which exec() hands back.
+struct Kept
+{
+    const QSqlDriver *driver = nullptr;   // the connection the statements were prepared on
+    QHash<QString, QSqlQuery> changes;
+    QHash<QString, QSqlQuery> reads;
+};
+
+Kept &kept()
+{
+    static Kept k;
+    return k;
+}
+
+bool isDataChange(const QString &statement)
+{
+    const QStringView s = QStringView(statement).trimmed();
+    const auto starts = [&](QLatin1StringView verb) { return s.startsWith(verb, Qt::CaseInsensitive); };
+    if (!starts(QLatin1StringView("insert")) && !starts(QLatin1StringView("update"))
+        && !starts(QLatin1StringView("delete")))
+        return false;
+    return !s.contains(QLatin1StringView("returning"), Qt::CaseInsensitive);
+}
+
+// The kept query of the statement on the file (from `changes` or `reads`), prepared on
+// first use when `keep` allows; nullptr on the server (it keeps its statements itself),
+// for a statement not to be kept, or when the statement does not prepare.
+QSqlQuery *keptQuery(QHash<QString, QSqlQuery> Kept::*set, const QString &statement, bool (*keep)(const QString &))
+{
+    if (Dialect::isServer())
+        return nullptr;
+    Kept &k = kept();
+    const QSqlDatabase db = QSqlDatabase::database();
+    if (k.driver != db.driver()) {
+        k = Kept();
+        k.driver = db.driver();
+    }
+    QHash<QString, QSqlQuery> &queries = k.*set;
+    auto found = queries.find(statement);
+    if (found != queries.end())
+        return &found.value();
+    if (keep && !keep(statement))
+        return nullptr;
+    // The program has a bounded set of statement texts; the memory is emptied should
+    // lists of values of every length ever fill it.
+    if (queries.size() >= 500)
+        queries.clear();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(statement))
+        return nullptr;
+    return &queries.insert(statement, q).value();
+}
+
+// Binds the values in order (replacing those of the last run) and runs the query.
+bool run(QSqlQuery &q, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, values.at(i));
+    return q.exec();
+}
+
+[[noreturn]] void fail(const QSqlError &e, const QString &statement)
+{
+    const DbError::Kind kind = Dialect::isConflict(e)          ? DbError::Kind::Conflict
+                               : Dialect::isUniqueViolation(e) ? DbError::Kind::Unique
+                               : DbMessages::classify(e) == DbMessages::Fault::LockTimeout ? DbError::Kind::Busy
+                                                               : DbError::Kind::Other;
+    throw DbError(DbMessages::forError(e, statement), kind);
+}
+
+// Runs a one-row read through its kept query and hands the first row's first column to
+// `read` (invalid when there is no row); the query is reset before this returns.
+template <typename Read>
+auto readOnce(const QString &statement, const QVariantList &values, Read read)
+{
+    QSqlQuery *q = keptQuery(&Kept::reads, statement, nullptr);
+    if (!q) {
+        QSqlQuery fresh = exec(statement, values);
+        const bool row = fresh.next();
+        return read(row ? fresh.value(0) : QVariant(), row);
+    }
+    if (!run(*q, values)) {
+        const QSqlError e = q->lastError();
+        q->finish();
+        fail(e, statement);
+    }
+    if (g_observer)
+        g_observer(statement, values);
+    const bool row = q->next();
+    const QVariant v = row ? q->value(0) : QVariant();
+    q->finish();
+    return read(v, row);
 }
 } // namespace
 
@@ -50,11 +153,20 @@ void ensureConnected(bool afterTransaction)
     g_lost = false;
 }
 
+void forgetKeptStatements() { kept() = Kept(); }
+
 void setObserver(Observer observer) { g_observer = std::move(observer); }
 
 QSqlQuery exec(const QString &statement, const QVariantList &values)
 {
     ensureConnected();
+    if (QSqlQuery *kq = keptQuery(&Kept::changes, statement, isDataChange)) {
+        if (!run(*kq, values))
+            fail(kq->lastError(), statement);
+        if (g_observer)
+            g_observer(statement, values);
+        return *kq;
+    }
     QSqlQuery q(QSqlDatabase::database());
     // A forward-only query on the server streams its rows one by one and is cut off by the
     // next statement on the connection; the program reads one query while running others,
@@ -87,14 +199,8 @@ QSqlQuery exec(const QString &statement, const QVariantList &values)
         }
         throw DbError(disconnectedText(), DbError::Kind::Disconnected);
     }
-    if (!done) {
-        const QSqlError e = q.lastError();
-        const DbError::Kind kind = Dialect::isConflict(e)          ? DbError::Kind::Conflict
-                                   : Dialect::isUniqueViolation(e) ? DbError::Kind::Unique
-                                   : DbMessages::classify(e) == DbMessages::Fault::LockTimeout ? DbError::Kind::Busy
-                                                                   : DbError::Kind::Other;
-        throw DbError(DbMessages::forError(e, statement), kind);
-    }
+    if (!done)
+        fail(q.lastError(), statement);
     if (g_observer)
         g_observer(statement, values);
     return q;
@@ -102,16 +208,12 @@ QSqlQuery exec(const QString &statement, const QVariantList &values)
 
 QVariant scalar(const QString &statement, const QVariantList &values)
 {
-    QSqlQuery q = exec(statement, values);
-    if (q.next())
-        return q.value(0);
-    return {};
+    return readOnce(statement, values, [](const QVariant &v, bool) { return v; });
 }
 
 bool exists(const QString &statement, const QVariantList &values)
 {
-    QSqlQuery q = exec(statement, values);
-    return q.next();
+    return readOnce(statement, values, [](const QVariant &, bool row) { return row; });
 }
 
 namespace {

@@ -36,6 +36,10 @@ void ensureConnected(bool afterTransaction = false);
 // The failure of an action whose connection dropped.
 QString disconnectedText();
 
+// Drops the statements kept prepared on the file's connection (see sql.cpp); called
+// before the connection closes.
+void forgetKeptStatements();
+
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString &statement, const QVariantList &values = {});
 

@@ -37,6 +37,7 @@ private slots:
     void olderVersionsUpgraded_data();
     void olderVersionsUpgraded();
     void guardRollsBackUnlessCommitted();
+    void statementsRunAgainWithTheirOwnValues();
     void networkFileSystems_data();
     void networkFileSystems();
     void networkShareUsesRollbackJournal();
@@ -409,7 +410,37 @@ void TestDatabase::guardRollsBackUnlessCommitted()
     QVERIFY(!TransactionGuard::active());
 }
 
-
+// Statements run again and again (kept prepared on the file) take each run's own values,
+// a one-row read of the same text never disturbs a caller reading that statement's rows,
+// and a database opened anew gets its own statements.
+void TestDatabase::statementsRunAgainWithTheirOwnValues()
+{
+    const QString insert = QStringLiteral("INSERT INTO SWare (theName, Remark, theState) VALUES (?, ?, '启用')");
+    const QString rename = QStringLiteral("UPDATE SWare SET Remark = ? WHERE theName LIKE ?");
+    const QString names = QStringLiteral("SELECT theName FROM SWare WHERE Remark = ? ORDER BY ID");
+    {
+        TestDb db;
+        for (const char *name : {"甲", "乙", "丙"})
+            Sql::exec(insert, {QString::fromUtf8(name), QStringLiteral("新")});
+        QCOMPARE(Sql::exec(rename, {QStringLiteral("改"), QStringLiteral("甲")}).numRowsAffected(), 1);
+        QCOMPARE(Sql::exec(rename, {QStringLiteral("新"), QStringLiteral("%")}).numRowsAffected(), 4);
+        QStringList read;
+        QSqlQuery q = Sql::exec(names, {QStringLiteral("新")});
+        while (q.next()) {
+            read.append(q.value(0).toString());
+            QCOMPARE(Sql::scalar(names, {QStringLiteral("新")}).toString(), QStringLiteral("商品仓库"));
+            QVERIFY(!Sql::exists(names, {QStringLiteral("无")}));
+        }
+        QCOMPARE(read, (QStringList{QStringLiteral("商品仓库"), QStringLiteral("甲"), QStringLiteral("乙"),
+                                    QStringLiteral("丙")}));
+        db.reopen();
+        Sql::exec(insert, {QStringLiteral("丁"), QStringLiteral("再")});
+        QCOMPARE(TestDb::count("SWare", "Remark = ?", {QStringLiteral("再")}), 1);
+    }
+    TestDb other;
+    Sql::exec(insert, {QStringLiteral("戊"), QStringLiteral("新")});
+    QCOMPARE(TestDb::rows(names, {QStringLiteral("新")}), QStringList{QStringLiteral("戊")});
+}
 
 // A server database holding other tables is refused with the file's reason, and left as
 // it is; an unreachable server is named with the server's own reason.

@@ -559,7 +559,7 @@ void Generator::kc(int w, int g, double delta)
 }
 
 // Goods entering without a cost of their own: a stock row without a cost takes the
-// goods' cost, as TfrmDM::fillMissingCost.
+// goods' cost, as TfrmDM::KC_UpFillingCost.
 void Generator::fillCost(int w, int g)
 {
     Stock &s = stock(w, g);

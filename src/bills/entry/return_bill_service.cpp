@@ -76,11 +76,10 @@ QString ReturnBillService::save(Kind kind, const EntryBill &bill, EntryCheck *re
             TfrmDM::KC_Do(b.ware, l.goodsId, quantity);
             TfrmDM::SaveSList(k.ledgerType, num, b.ware, l.goodsId, 0, quantity, price);
         } else {
-            TfrmDM::KC_Up(b.ware, l.goodsId, quantity);
-            TfrmDM::SaveSList(k.ledgerType, num, b.ware, l.goodsId, quantity, 0, price);
             // Returned goods carry no cost of their own: a stock row without one takes
             // the goods' cost.
-            TfrmDM::fillMissingCost(b.ware, l.goodsId);
+            TfrmDM::KC_UpFillingCost(b.ware, l.goodsId, quantity);
+            TfrmDM::SaveSList(k.ledgerType, num, b.ware, l.goodsId, quantity, 0, price);
         }
     };
     return EntrySave::saveBill(k.header, k.settlement, b, [kind, &b] { return check(kind, b); }, refusal, writeLine);

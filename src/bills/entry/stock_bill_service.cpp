@@ -117,14 +117,15 @@ QString StockBillService::save(Kind kind, const StockBill &bill, EntryCheck *ref
                 TfrmDM::SaveSList(k.outType, num, bill.ware, l.goodsId, 0, count, price);
             }
             if (!k.inType.isEmpty()) {
-                TfrmDM::KC_Up(wareIn, l.goodsId, count);
-                TfrmDM::SaveSList(k.inType, num, wareIn, l.goodsId, count, 0, price);
                 // Transferred goods keep their cost; goods found in stock take the goods'
                 // cost where the stock row has none.
                 if (k.transfer())
-                    TfrmDM::moveCost(bill.ware, wareIn, l.goodsId, count);
+                    TfrmDM::KC_Up(wareIn, l.goodsId, count);
                 else
-                    TfrmDM::fillMissingCost(wareIn, l.goodsId);
+                    TfrmDM::KC_UpFillingCost(wareIn, l.goodsId, count);
+                TfrmDM::SaveSList(k.inType, num, wareIn, l.goodsId, count, 0, price);
+                if (k.transfer())
+                    TfrmDM::moveCost(bill.ware, wareIn, l.goodsId, count);
             }
         }
         guard.commit();

@@ -115,13 +115,15 @@ void undoLines(const Rule &r, const QString &num, const QSqlRecord &header)
             const double price = q.value(2).toDouble();
             for (const Move &m : pass.moves) {
                 const QString ware = header.value(s(m.wareColumn)).toString();
-                if (m.up)
+                // Goods put back take the goods' cost where the stock row has none; a
+                // transfer moves its cost below.
+                if (m.up && !pass.transfer)
+                    TfrmDM::KC_UpFillingCost(ware, sid, count);
+                else if (m.up)
                     TfrmDM::KC_Up(ware, sid, count);
                 else
                     TfrmDM::KC_Do(ware, sid, count);
                 TfrmDM::SaveSList(s(m.ledgerType), num, ware, sid, m.up ? count : 0, m.up ? 0 : count, price);
-                if (m.up && !pass.transfer)
-                    TfrmDM::fillMissingCost(ware, sid);
             }
             if (pass.transfer)
                 TfrmDM::moveCost(header.value(QStringLiteral("WName")).toString(),
