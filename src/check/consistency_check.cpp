@@ -685,6 +685,26 @@ CheckRule orphanLinesRule(const QString &caption, int limit)
     return r.take();
 }
 
+// Lines keyed in a unit other than the base one keep their base quantity: the keyed
+// quantity times the unit's rate (lines with theRate 0 predate units and are in the base).
+CheckRule unitLinesRule(const QString &caption, int limit)
+{
+    RuleBuilder r(caption,
+                  {QStringLiteral("明细表"), QStringLiteral("单号"), QStringLiteral("行号"), QStringLiteral("数量"),
+                   QStringLiteral("单位数量"), QStringLiteral("换算")},
+                  limit);
+    for (const GoodsBill &b : goodsBills())
+        for (const char *lines : {b.lines, b.lines2}) {
+            if (!lines)
+                continue;
+            r.addRows(QStringLiteral("SELECT '%1', theNum, theBH, theCount, theUCount, theRate FROM %1"
+                                     " WHERE theRate > 0 AND abs(theCount - theUCount * theRate) > 0.00005"
+                                     " ORDER BY theNum, theBH")
+                          .arg(s(lines)));
+        }
+    return r.take();
+}
+
 CheckRule orphanSettlementsRule(const QString &caption, int limit)
 {
     RuleBuilder r(caption,
@@ -894,6 +914,7 @@ QList<CheckRule> run(int rowLimit, const Progress &progress)
         {QStringLiteral("每条结算记录都有单据头"), [&](const QString &c) { return orphanSettlementsRule(c, rowLimit); }},
         {QStringLiteral("已完成的盘点单：报溢、报损单存在，明细 = 盘点差异"), [&](const QString &c) { return stockTakeRule(c, rowLimit); }},
         {QStringLiteral("零售收银的每笔销售有其销售出库单，实收现金 − 找零 = 现金收款"), [&](const QString &c) { return tillRule(c, rowLimit); }},
+        {QStringLiteral("按单位录入的明细：数量 = 单位数量 × 换算"), [&](const QString &c) { return unitLinesRule(c, rowLimit); }},
         {QStringLiteral("数据库文件完好"), [&](const QString &c) { return fileCheck.rule(c, rowLimit); }},
     };
     QList<CheckRule> out;

@@ -73,6 +73,9 @@ SaveResult GoodsService::save(int id, const GoodsInput &input)
     if (!r.ok)
         return r;
     TransactionGuard guard;
+    r = GoodsUnits::check(id, in.unit, in.barcode, in.units);
+    if (!r.ok)
+        return r;
     const int discount = TfrmDM::myRetZK(in.category).toInt();
     const QString py = namePinyin(in.name);
     if (id != 0) {
@@ -81,6 +84,7 @@ SaveResult GoodsService::save(int id, const GoodsInput &input)
                                  "Where ID=?"),
                   {in.category, in.name, in.unit, n.purchase, in.remark, py, in.code, n.sales, in.spec,
                    Sql::money(n.stockMin), Sql::money(n.stockMax), discount, in.custom1, in.custom2, in.custom3, id});
+        GoodsUnits::write(id, in.unit, in.barcode, in.units);
         guard.commit();
         return SaveResult::done({}, id);
     }
@@ -95,6 +99,7 @@ SaveResult GoodsService::save(int id, const GoodsInput &input)
                     {in.name, in.spec, in.unit, in.category, in.code}))
         return SaveResult::refused(FieldText::existsMessage(QStringLiteral("同一商品信息")));
     const int newId = insertItem(in, n.purchase, n.sales, n.stockMin, n.stockMax, discount, {});
+    GoodsUnits::write(newId, in.unit, in.barcode, in.units);
     guard.commit();
     return SaveResult::done(QStringLiteral("恭喜！恭喜！ 商品信息 保存成功！"), newId);
 }
@@ -131,8 +136,8 @@ QString GoodsService::listStatement(const QString &where)
     return QStringLiteral("select theNum as 商品编码,theType as 商品分类,theName as 商品名称,theStand as 规格型号,"
                           "%1,theUnit as 单位,theJH as 采购单价,theXS as 销售单价,"
                           "theZK as 销售折扣, Remark as 备注,theKCMin as 最低库存,theKCMax as 最高库存,theState as 状态,"
-                          "ID,thePY  from SShop Where (theDel='否') %2 order by theType,theName,theUnit")
-        .arg(customColumns(), where);
+                          "%3,ID,thePY  from SShop Where (theDel='否') %2 order by theType,theName,theUnit")
+        .arg(customColumns(), where, GoodsUnits::listColumns());
 }
 
 QString GoodsService::customColumns()

@@ -1,6 +1,7 @@
 #pragma once
 // Goods (SShop): save from the entry and quick-add dialogs, state switch, soft delete and
 // the list statement. Goods are never removed: deletion marks theDel.
+#include "masterdata/goods_units.h"
 #include "masterdata/save_result.h"
 
 #include <QString>
@@ -21,6 +22,8 @@ struct GoodsInput
     // The code the window drew for a new item (GoodsService::newCode), empty when none.
     // Saved unchanged while another item already carries it, it is drawn again.
     QString drawnCode;
+    QString barcode;          // the base unit's own barcode, may be empty
+    GoodsUnitInputs units;    // the more units, in their order
 };
 
 class GoodsService
@@ -33,7 +36,9 @@ public:
     // category exists; the result carries the new key. A drawn code that another item
     // took since it was drawn (another workstation saved first) is replaced by a free one;
     // a typed code is kept as typed. Otherwise the item to update: the
-    // discount is reset to the category's, cost, state and creation date are kept.
+    // discount is reset to the category's, cost, state and creation date are kept. The
+    // units and barcodes are checked (GoodsUnits::check) and replaced in the same
+    // transaction.
     static SaveResult save(int id, const GoodsInput &input);
 
     // Inserts a new live item dated the working date, as the entry dialog and the import

@@ -82,6 +82,18 @@ const QStringList &ShopImport::titles()
     return t;
 }
 
+const QStringList &ShopImport::unitTitles()
+{
+    static const QStringList t = [] {
+        QStringList out = {QStringLiteral("条码")};
+        for (int n = 1; n <= GoodsUnits::MaxUnits; ++n)
+            for (const char *title : {"单位", "换算数量", "条码", "采购单价", "销售单价"})
+                out.append(QString::fromUtf8(title) + QString::number(n));
+        return out;
+    }();
+    return t;
+}
+
 QString ShopImport::hint() { return hintHead + titles().join(QStringLiteral("、")); }
 
 ImportResult ShopImport::run(const SheetTable &table, bool saveStock, const QString &ware,
@@ -95,7 +107,7 @@ ImportResult ShopImport::run(const SheetTable &table, bool saveStock, const QStr
     }
 
     // Every row is read and checked before anything is written.
-    const Columns col(table, titles());
+    const Columns col(table, titles() + unitTitles());
     QList<GoodsRow> rows;
     for (int r = 1; r < table.rows.size(); ++r) {
         GoodsRow g;
@@ -112,6 +124,15 @@ ImportResult ShopImport::run(const SheetTable &table, bool saveStock, const QStr
         g.in.unit = col.cut(r, tUnit, 10);
         g.in.remark = col.cut(r, tRemark, 100);
         g.supplier = col.cut(r, tSupplier, 50);
+        g.in.barcode = col.text(r, QStringLiteral("条码")).trimmed();
+        for (int n = 1; n <= GoodsUnits::MaxUnits; ++n) {
+            const auto cell = [&](const char *title) {
+                return col.text(r, QString::fromUtf8(title) + QString::number(n)).trimmed();
+            };
+            GoodsUnitInput u{cell("单位"), cell("换算数量"), cell("条码"), cell("采购单价"), cell("销售单价")};
+            if (!(u.name + u.factor + u.barcode + u.purchase + u.sales).isEmpty())
+                g.in.units.append(u);
+        }
         const struct
         {
             const QString &title;
@@ -164,8 +185,14 @@ ImportResult ShopImport::run(const SheetTable &table, bool saveStock, const QStr
                 && !Sql::exists(QStringLiteral("Select ID from SType Where theName=?"), {g.in.category}))
                 Sql::exec(QStringLiteral("Insert InTo SType(theName,theState,Remark,theZK) Values(?,'启用','',100)"),
                           {g.in.category});
+            const SaveResult units = GoodsUnits::check(0, g.in.unit, g.in.barcode, g.in.units);
+            if (!units.ok) {
+                result.message = QStringLiteral("第 %1 行：%2没有导入任何数据！").arg(g.row).arg(units.message);
+                return result;
+            }
             const int id = GoodsService::insertItem(g.in, g.purchase, g.sales, myKCMin.toDouble(),
                                                     myKCMax.toDouble(), discounts.value(key), g.supplier);
+            GoodsUnits::write(id, g.in.unit, g.in.barcode, g.in.units);
             ++result.created;
             ++nextSequence;
             if (saveStock) {

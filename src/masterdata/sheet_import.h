@@ -32,9 +32,14 @@ class ShopImport
 {
 public:
     static const QStringList &titles();    // 商品编码 … 备注, as the hint lists them
+    // Columns a file may have besides: the base unit's barcode "条码", and for up to four
+    // more units n = 1..4 "单位n", "换算数量n", "条码n", "采购单价n", "销售单价n".
+    static const QStringList &unitTitles();
     static QString hint();
 
-    // saveStock: book each row's 库存数量 into `ware` as opening stock.
+    // saveStock: book each row's 库存数量 into `ware` as opening stock. The unit columns
+    // (unitTitles) give a new item its units and barcodes; a row whose units are refused
+    // (GoodsUnits::check) names its row and nothing is imported.
     static ImportResult run(const SheetTable &table, bool saveStock, const QString &ware,
                             const ImportProgress &progress = {});
 };

@@ -10,18 +10,23 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableWidget>
 
 namespace {
 constexpr int RowTop = 22, RowStep = 26, FieldHeight = 22;
 constexpr int LabelX[2] = {10, 300};
 constexpr int LabelWidth = 72;
 constexpr int FieldWidth = 200;
+constexpr int UnitsHeight = 150;
 } // namespace
 
 TfrmGoodsEntry::TfrmGoodsEntry(QWidget *parent)
     : QDialog(parent), m_group(new QGroupBox(QStringLiteral("商品信息"), this)),
-      m_category(new QComboBox(m_group)), m_save(new QPushButton(QStringLiteral("保存"), this)),
+      m_category(new QComboBox(m_group)),
+      m_unitsGroup(new QGroupBox(QStringLiteral("其他单位（每个单位含多少基本单位；单价不填按基本单位单价折算）"), this)),
+      m_units(new QTableWidget(GoodsUnits::MaxUnits, 5, m_unitsGroup)), m_save(new QPushButton(QStringLiteral("保存"), this)),
       m_close(new QPushButton(QStringLiteral("退出"), this))
 {
     // Tab order follows creation order: code, category, name, spec, custom 1-3, unit,
@@ -41,6 +46,14 @@ TfrmGoodsEntry::TfrmGoodsEntry(QWidget *parent)
     m_remark = addField(QStringLiteral("备        注："), 5, 1, GoodsService::RemarkMax);
     m_stockMin = addField(QStringLiteral("最低库存："), 6, 0, GoodsService::NumberMax, false, &m_stockMinLabel);
     m_stockMax = addField(QStringLiteral("最高库存："), 6, 1, GoodsService::NumberMax, false, &m_stockMaxLabel);
+    m_barcode = addField(QStringLiteral("条        码："), 7, 0, GoodsUnits::BarcodeMax, false, &m_barcodeLabel);
+    m_units->setHorizontalHeaderLabels({QStringLiteral("单位"), QStringLiteral("换算数量"), QStringLiteral("条码"),
+                                        QStringLiteral("采购单价"), QStringLiteral("销售单价")});
+    m_units->verticalHeader()->setDefaultSectionSize(22);
+    for (int c : {0, 1, 3, 4})
+        m_units->setColumnWidth(c, c == 0 ? 70 : 80);
+    m_units->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+    m_units->setTabKeyNavigation(false);
     for (QLineEdit *e : {m_purchase, m_sales})
         NumericKeyFilter::install(e);
     for (QLineEdit *e : {m_stockMin, m_stockMax})
@@ -92,15 +105,22 @@ int TfrmGoodsEntry::layOut()
     m_stockMax->setVisible(alarms);
     m_stockMinLabel->setVisible(alarms);
     m_stockMaxLabel->setVisible(alarms);
-    const int groupHeight = alarms ? 216 : 186;
-    const int buttonTop = alarms ? 250 : 220;
-    const int windowHeight = alarms ? 330 : 300;
+    // The barcode takes the row of the stock fields when they are hidden.
+    const int barcodeTop = RowTop + (alarms ? 7 : 6) * RowStep;
+    m_barcodeLabel->setGeometry(LabelX[0], barcodeTop, LabelWidth, FieldHeight);
+    m_barcode->setGeometry(LabelX[0] + LabelWidth, barcodeTop, FieldWidth, FieldHeight);
+    const int groupHeight = alarms ? 242 : 212;
+    const int unitsTop = 4 + groupHeight + 4;
+    const int buttonTop = unitsTop + UnitsHeight + 8;
+    const int windowHeight = buttonTop + 80;
     const int width = 600;
     m_group->setGeometry(8, 4, width - 16, groupHeight);
+    m_unitsGroup->setGeometry(8, unitsTop, width - 16, UnitsHeight);
+    m_units->setGeometry(8, 20, width - 32, UnitsHeight - 28);
     m_save->setGeometry(width - 190, buttonTop, 80, 28);
     m_close->setGeometry(width - 100, buttonTop, 80, 28);
     setFixedSize(width, windowHeight);
-    return alarms ? 254 : 224;
+    return buttonTop + 4;
 }
 
 GoodsInput TfrmGoodsEntry::input() const
@@ -109,7 +129,36 @@ GoodsInput TfrmGoodsEntry::input() const
                       m_spec->text(),      m_custom[0]->text(),       m_custom[1]->text(),
                       m_custom[2]->text(), m_unit->text(),            m_purchase->text(),
                       m_sales->text(),     m_remark->text(),          m_stockMin->text(),
-                      m_stockMax->text(),  m_drawnCode};
+                      m_stockMax->text(),  m_drawnCode,               m_barcode->text(),
+                      units()};
+}
+
+GoodsUnitInputs TfrmGoodsEntry::units() const
+{
+    GoodsUnitInputs out;
+    for (int r = 0; r < m_units->rowCount(); ++r) {
+        QStringList cells;
+        bool any = false;
+        for (int c = 0; c < 5; ++c) {
+            const QTableWidgetItem *i = m_units->item(r, c);
+            cells.append(i ? i->text().trimmed() : QString());
+            any = any || !cells.last().isEmpty();
+        }
+        if (any)
+            out.append({cells.at(0), cells.at(1), cells.at(2), cells.at(3), cells.at(4)});
+    }
+    return out;
+}
+
+void TfrmGoodsEntry::setUnits(const GoodsUnitInputs &units)
+{
+    m_units->clearContents();
+    for (int r = 0; r < units.size() && r < m_units->rowCount(); ++r) {
+        const GoodsUnitInput &u = units.at(r);
+        const QStringList cells = {u.name, u.factor, u.barcode, u.purchase, u.sales};
+        for (int c = 0; c < 5; ++c)
+            m_units->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+    }
 }
 
 void TfrmGoodsEntry::drawCode()
@@ -151,6 +200,10 @@ void TfrmGoodsEntry::showRefusal(const SaveResult &r)
         focus = m_stockMax;
     else if (r.field == QLatin1String("theNum"))
         focus = m_code;
+    else if (r.field == QLatin1String("theCode"))
+        focus = m_barcode;
+    else if (r.field == QLatin1String("units"))
+        focus = m_units;
     if (focus)
         focus->setFocus();
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The goods card shared by the goods entry dialog and the quick-add dialog: the group of
 // fields in their tab order, laid out by whether stock alarms are on (the two stock
-// fields are shown only then), and the buttons "保存" and "退出".
+// fields are shown only then), the base unit's barcode, the grid of the more units, and
+// the buttons "保存" and "退出".
 #include "masterdata/goods_service.h"
 
 #include <QDialog>
@@ -11,6 +12,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTableWidget;
 
 class TfrmGoodsEntry : public QDialog
 {
@@ -28,6 +30,10 @@ public:
     QLineEdit *remarkEdit() const { return m_remark; }
     QLineEdit *stockMinEdit() const { return m_stockMin; }
     QLineEdit *stockMaxEdit() const { return m_stockMax; }
+    QLineEdit *barcodeEdit() const { return m_barcode; }
+    // The more units, one per row: 单位, 换算数量, 条码, 采购单价, 销售单价.
+    QTableWidget *unitsGrid() const { return m_units; }
+    void setUnits(const GoodsUnitInputs &units);
     QGroupBox *group() const { return m_group; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *closeButton() const { return m_close; }
@@ -54,11 +60,17 @@ private:
     QLineEdit *addField(const QString &caption, int row, int col, int maxLength, bool wide = false,
                         QLabel **label = nullptr);
 
+    GoodsUnitInputs units() const;
+
     QGroupBox *m_group;
     QLineEdit *m_code, *m_name, *m_spec, *m_custom[3], *m_unit, *m_purchase, *m_sales, *m_remark,
         *m_stockMin, *m_stockMax;
     QLabel *m_customLabel[3], *m_stockMinLabel, *m_stockMaxLabel;
     QComboBox *m_category;
+    QGroupBox *m_unitsGroup;
+    QTableWidget *m_units;
+    QLineEdit *m_barcode;
+    QLabel *m_barcodeLabel;
     QPushButton *m_save, *m_close;
     QString m_drawnCode;
 };

@@ -66,6 +66,8 @@ void TfrmShop_In::setupEdit(int id)
         customEdit(2)->setText(q.value(10).toString());
         customEdit(3)->setText(q.value(11).toString());
         categoryCombo()->setCurrentIndex(categoryCombo()->findText(q.value(12).toString()));
+        barcodeEdit()->setText(GoodsUnits::baseBarcode(id));
+        setUnits(GoodsUnits::inputsOf(id));
     } catch (const DbError &e) {
         Msg::error(this, e.text());
     }
@@ -78,8 +80,9 @@ void TfrmShop_In::mySave()
     if (!saveInput(Lab_ID.toInt(), &r))
         return;
     if (m_keep->isChecked()) {
-        for (QLineEdit *e : {nameEdit(), purchaseEdit(), salesEdit(), remarkEdit()})
+        for (QLineEdit *e : {nameEdit(), purchaseEdit(), salesEdit(), remarkEdit(), barcodeEdit()})
             e->clear();
+        setUnits({});
         if (!m_sameUnit->isChecked())
             unitEdit()->clear();
         if (!m_sameSpec->isChecked())

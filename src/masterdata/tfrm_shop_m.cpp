@@ -53,6 +53,8 @@ TfrmShop_M::TfrmShop_M(QWidget *parent) : ListWindow(QStringLiteral("商品管�
     m_hideJH = new QCheckBox(QStringLiteral("隐藏采购单价 （Alt 加 A 健）&A"), this);
     addOption(m_hideJH);
     connect(m_hideJH, &QCheckBox::clicked, this, &ListWindow::query);
+    m_unitLabels = new QCheckBox(QStringLiteral("条码按单位打印"), this);
+    addOption(m_unitLabels);
 
     QMenu *menu = popupMenu();
     m_start = menu->addAction(QStringLiteral("启用 &Q"));
@@ -95,7 +97,7 @@ TfrmShop_M::TfrmShop_M(QWidget *parent) : ListWindow(QStringLiteral("商品管�
     m_labels = addButton(QStringLiteral("条码"));
     m_labels->setEnabled(false);
     connect(this, &ListWindow::firstQueryDone, m_labels, [this] { m_labels->setEnabled(true); });
-    connect(m_labels, &QPushButton::clicked, this, [this] { TfrmDMPrint::PrintTM(Lab_where, Lab_whereValues, this); });
+    connect(m_labels, &QPushButton::clicked, this, [this] { TfrmDMPrint::PrintTM(Lab_where, Lab_whereValues, this, m_unitLabels->isChecked()); });
 }
 
 QString TfrmShop_M::statement(const QString &where) const { return GoodsService::listStatement(where); }
@@ -128,7 +130,8 @@ void TfrmShop_M::myPrintLabel()
 {
     if (!hasCurrent())
         return;
-    TfrmDMPrint::PrintTM(QStringLiteral(" AND (ID = ?)"), {grid()->current(QStringLiteral("ID")).toInt()}, this);
+    TfrmDMPrint::PrintTM(QStringLiteral(" AND (ID = ?)"), {grid()->current(QStringLiteral("ID")).toInt()}, this,
+                         m_unitLabels->isChecked());
 }
 
 bool TfrmShop_M::hasCurrent() const { return grid()->hasRows() && grid()->currentRowIndex() >= 0; }

@@ -27,6 +27,7 @@ public:
     QLineEdit *unitFilter() const { return m_unit; }
     QLineEdit *remarkFilter() const { return m_remark; }
     QCheckBox *hidePurchasePrice() const { return m_hideJH; }
+    QCheckBox *labelsPerUnit() const { return m_unitLabels; }
     QAction *startAction() const { return m_start; }
     QAction *stopAction() const { return m_stop; }
     QAction *editAction() const { return m_edit; }
@@ -64,6 +65,7 @@ private:
     QLineEdit *m_code, *m_name, *m_spec, *m_unit, *m_remark;
     QComboBox *m_category;
     QCheckBox *m_hideJH;
+    QCheckBox *m_unitLabels;   // labels per unit with the units' barcodes
     QAction *m_start, *m_stop, *m_label, *m_edit, *m_pinyin, *m_discount, *m_delete;
     QAction *m_ledger = nullptr;
     QAction *m_picManage, *m_picView, *m_picList;

@@ -187,6 +187,21 @@ QString Costing::myRetXSPrice(qint64 goodsId, qint64 unitId)
                        QStringLiteral("UXS_List"), goodsId, unitId);
 }
 
+bool Costing::lastUnitPrice(const QString &header, const QString &lines, qint64 goodsId, qint64 unitId,
+                            const QString &unitName, double factor, double *price)
+{
+    QSqlQuery q = Sql::exec(
+        QStringLiteral("SELECT L.thePrice, L.theUName, L.theRate, L.theUPrice FROM %1 H INNER JOIN %2 L ON H.theNum = L.theNum"
+                       " WHERE H.theDel = ? AND L.SID = ? AND H.UID = ? ORDER BY L.ID DESC")
+                .arg(header, lines) + Sql::limit1(),
+        {QStringLiteral("否"), goodsId, unitId});
+    if (!q.next())
+        return false;
+    const bool sameUnit = q.value(2).toDouble() > 0 && q.value(1).toString().compare(unitName, Qt::CaseInsensitive) == 0;
+    *price = sameUnit ? q.value(3).toDouble() : q.value(0).toDouble() * factor;
+    return true;
+}
+
 QString Costing::myRetZK(const QString &category)
 {
     if (category.isEmpty())

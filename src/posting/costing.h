@@ -31,4 +31,10 @@ public:
     static QString myRetJHPrice(qint64 goodsId, qint64 unitId);
     static QString myRetXSPrice(qint64 goodsId, qint64 unitId);
     static QString myRetZK(const QString &category);
+    // The price of the newest live line of the goods on a bill of the trading unit
+    // (`header`, `lines`: "UJH", "UJH_List"), in the unit `unitName` holding `factor` base
+    // units: the keyed price when the line was keyed in that unit, else its base price
+    // times the factor. False when there is no such line.
+    static bool lastUnitPrice(const QString &header, const QString &lines, qint64 goodsId, qint64 unitId,
+                              const QString &unitName, double factor, double *price);
 };

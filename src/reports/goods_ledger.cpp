@@ -34,11 +34,14 @@ QString statement(const QString &ware, bool hideCost)
     const QString price = hideCost ? QStringLiteral("CASE WHEN theType = '修改库存' THEN NULL ELSE SPrice END")
                                    : QStringLiteral("SPrice");
     return QStringLiteral("Select theDate as 营业日期,UName as 录入人, WName as 仓库名称, theType as 操作事件,"
-                          "theNum as 单号,ICount as 入库数量,OCount as 出库数量,%1 as 单价,  WCount as 库存数量 "
+                          "theNum as 单号,ICount as 入库数量,OCount as 出库数量,%1 as 单价,  WCount as 库存数量, "
+                          "WCount as 多单位库存 "
                           "from SList  Where (SID = ?)")
                .arg(price)
         + (ware.isEmpty() ? QString() : QStringLiteral(" and (WName = ?)")) + QStringLiteral(" order by ID");
 }
+
+QString unitsCountCaption() { return QStringLiteral("多单位库存"); }
 
 QVariantList values(qint64 id, const QString &ware)
 {

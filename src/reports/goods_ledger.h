@@ -17,6 +17,8 @@ QStringList card(qint64 id);
 // before; `ware` empty: every warehouse. A stock correction ("修改库存") is valued at the
 // stock row's cost price: with `hideCost` that price is left empty.
 QString statement(const QString &ware, bool hideCost = false);
+// The ledger column that repeats 库存数量 for showing it in the goods' units ("3箱5瓶").
+QString unitsCountCaption();   // "多单位库存"
 QVariantList values(qint64 id, const QString &ware);
 
 } // namespace GoodsLedger

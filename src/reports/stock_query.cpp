@@ -81,12 +81,15 @@ QVariantList scopeValues()
 QString listStatement(const QString &where)
 {
     return QStringLiteral("select WName as 仓库名称,theNum as 商品编码,theType as 商品分类,theName as 商品名称,"
-                          "theStand as 规格型号,%1,theUnit as 单位,theCount as 库存数量,UKC.theCB as 成本单价,"
+                          "theStand as 规格型号,%1,theUnit as 单位,theCount as 库存数量,theCount as 多单位数量,"
+                          "UKC.theCB as 成本单价,"
                           "theCount*UKC.theCB as 金额,theXS as 销售单价,MName as 供应商,Remark as 备注,"
                           "UKC.ID as ID, UKC.SID as SID")
                .arg(GoodsService::customColumns())
         + kJoin + scope() + where;
 }
+
+QString unitsCountCaption() { return QStringLiteral("多单位数量"); }
 
 Totals totals(const QString &where, const QVariantList &filterValues)
 {

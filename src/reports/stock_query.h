@@ -23,6 +23,8 @@ QVariantList scopeValues();
 
 // The list; its values are scopeValues() followed by the filter's.
 QString listStatement(const QString &where);
+// The column that repeats 库存数量 for showing it in the goods' units ("3箱5瓶").
+QString unitsCountCaption();   // "多单位数量"
 
 struct Totals
 {

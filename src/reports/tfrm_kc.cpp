@@ -1,4 +1,5 @@
 #include "reports/tfrm_kc.h"
+#include "masterdata/goods_units.h"
 #include "masterdata/tfrm_pic_list.h"
 #include "masterdata/tfrm_pic_v.h"
 #include "masterdata/goods_service.h"
@@ -17,6 +18,7 @@
 #include "ui/search_panel.h"
 
 #include <QAction>
+#include <memory>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -143,6 +145,21 @@ void TfrmKC::arrangeColumns()
         g->setColumnWidthOf(w.field, w.width);
     g->setColumnHiddenOf(QStringLiteral("ID"));
     g->setColumnHiddenOf(QStringLiteral("SID"));
+    g->setColumnWidthOf(StockQuery::unitsCountCaption(), 90);
+    // The quantity in the goods' own units: "3箱5瓶", read with the units of every goods
+    // item that has more than one, in one statement per search.
+    try {
+        const auto units = std::make_shared<const QHash<qint64, GoodsUnitList>>(GoodsUnits::allWithMoreUnits());
+        g->result()->setColumnText(StockQuery::unitsCountCaption(), [units](const ResultModel &m, int row) {
+            const double count = m.value(row, QStringLiteral("库存数量")).toDouble();
+            const auto it = units->constFind(m.value(row, QStringLiteral("SID")).toLongLong());
+            if (it == units->cend())
+                return numText(count) + m.text(row, QStringLiteral("单位"));
+            return GoodsUnits::quantityText(count, *it);
+        });
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+    }
     const bool hide = m_hideCost->isChecked() || costHidden();
     g->setColumnHiddenOf(QStringLiteral("成本单价"), hide);
     g->setColumnHiddenOf(QStringLiteral("金额"), hide);

@@ -1,4 +1,5 @@
 #include "reports/tfrm_slist.h"
+#include "masterdata/goods_units.h"
 #include "ui/grid_export.h"
 #include "reports/goods_ledger.h"
 #include "storage/db_error.h"
@@ -7,6 +8,7 @@
 #include "ui/dialog_layout.h"
 #include "ui/message_layer.h"
 #include "ui/result_grid.h"
+#include "ui/result_model.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -76,6 +78,11 @@ void TfrmSList::FormShow()
         const QStringList card = GoodsLedger::card(goodsId);
         for (int i = 0; i < card.size() && i < m_card.size(); ++i)
             m_card.at(i)->setText(card.at(i));
+        // The stock after each movement also in the goods' own units ("3箱5瓶").
+        const GoodsUnitList units = GoodsUnits::of(goodsId);
+        m_grid->result()->setColumnText(GoodsLedger::unitsCountCaption(), [units](const ResultModel &m, int row) {
+            return GoodsUnits::quantityText(m.value(row, QStringLiteral("库存数量")).toDouble(), units);
+        });
         m_grid->load(GoodsLedger::statement(ware, Globals::costHidden()), GoodsLedger::values(goodsId, ware));
     } catch (const DbError &e) {
         Msg::error(this, e.text());
@@ -88,6 +95,7 @@ void TfrmSList::FormShow()
     m_grid->setColumnWidthOf(QStringLiteral("操作事件"), 90);
     for (const char *f : {"入库数量", "出库数量", "单价", "库存数量"})
         m_grid->setColumnWidthOf(QString::fromUtf8(f), 70);
+    m_grid->setColumnWidthOf(GoodsLedger::unitsCountCaption(), 90);
 }
 
 void TfrmSList::open(QWidget *parent, qint64 goodsId, const QString &ware)

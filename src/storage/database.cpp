@@ -123,7 +123,7 @@ QString Database::foreignReason(const QSqlDatabase &db, QSqlError *error)
             continue;
         const QStringList present = columns.value(t.name.toLower());
         for (const QString &col : t.columns)
-            if (!present.contains(col.toLower()))
+            if (!t.laterColumns.contains(col) && !present.contains(col.toLower()))
                 return QStringLiteral("这不是禾岚进销存软件的数据库（表 %1 缺少列 %2）。").arg(t.name, col);
     }
     return {};

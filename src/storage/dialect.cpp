@@ -261,6 +261,12 @@ void checkFile(const QSqlDatabase &db, QList<std::pair<QString, QString>> *fault
 }
 
 QString limit1() { return QStringLiteral(" LIMIT 1"); }
+
+QString groupConcat(const QString &expression, const QString &separator)
+{
+    return QStringLiteral("%1(%2, %3)")
+        .arg(isServer() ? QStringLiteral("string_agg") : QStringLiteral("group_concat"), expression, separator);
+}
 QString forUpdate() { return isServer() ? QStringLiteral(" FOR UPDATE") : QString(); }
 
 void lockCounter(const QString &name)

@@ -88,6 +88,9 @@ bool fileCheckSupported();
 void checkFile(const QSqlDatabase &db, QList<std::pair<QString, QString>> *faults);
 
 QString limit1();                // " LIMIT 1"
+// An aggregate joining the texts `expression` of a group with `separator` (a quoted SQL
+// literal).
+QString groupConcat(const QString &expression, const QString &separator);
 // Appended to a read whose values the transaction writes back: on the server it locks
 // the rows read until the transaction ends (the file's write lock already does).
 QString forUpdate();

@@ -1,4 +1,5 @@
 #include "storage/schema.h"
+#include "storage/db_error.h"
 #include "storage/dialect.h"
 #include "storage/menu_catalogue.h"
 #include "storage/password_hash.h"
@@ -9,6 +10,9 @@
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlError>
+
+#include <algorithm>
 
 
 namespace Schema {
@@ -38,7 +42,16 @@ QString columnType(const QString &shorthand)
     return Dialect::textType();
 }
 
-using Col = QPair<QString, QString>;
+// `since`: the schema version that added the column; a file made before it gets the column
+// from upgrade() (columns added later always follow the first version's).
+struct Col
+{
+    Col(const char *n, const QString &t, int s = 1) : name(QString::fromLatin1(n)), type(t), since(s) {}
+    Col(const QString &n, const QString &t, int s = 1) : name(n), type(t), since(s) {}
+    QString name;
+    QString type;
+    int since = 1;
+};
 
 // `since`: the schema version that added the table; a file made before it gets the table
 // from upgrade().
@@ -57,6 +70,11 @@ QList<Table> buildTables()
                          {"thePY", T}, {"theType", T}, {"theYS", NUM}, {"theYF", NUM},
                          {"theState", T}, {"theDel", T}}});
     t.append({"SUType", {{"theName", V(10)}}});
+    // More units of a goods item besides its base unit (SShop.theUnit): each with how many
+    // base units it holds (theRate), its barcode and its own prices (NULL: the base price
+    // times theRate). A row with theBH 0 and theRate 1 carries the base unit's own barcode.
+    t.append({"SShopUnit", {{"SID", INT}, {"theBH", INT}, {"theName", T}, {"theRate", NUM}, {"theCode", T},
+                            {"theJH", NUM}, {"theXS", NUM}}, 3});
     // The units' opening balances (SUnits keeps only the running ones); see UnitOpenings.
     t.append({"SUnitsQC", {{"UID", INT}, {"theYS", MONEY}, {"theYF", MONEY}}, 2});
     for (const char *reg : {"SWare", "SAccount", "SStaff"})
@@ -131,6 +149,14 @@ QList<Table> buildTables()
             c.append({"theJJ", NUM});
             c.append({"theZK", INT});
         }
+        // theCount and thePrice stay in the goods' base unit, so that stock, costing and
+        // every report read the same figures whatever unit was keyed. The line as keyed:
+        // the unit, how many base units it holds, the quantity and the price in it. Lines
+        // written before units existed have theRate 0: they are in the base unit.
+        c.append({"theUName", T, 3});
+        c.append({"theRate", NUM, 3});
+        c.append({"theUCount", NUM, 3});
+        c.append({"theUPrice", NUM, 3});
         t.append({lines, c});
     }
     // Stock-takes (库存盘点): the count of one warehouse and its lines. A line's theCount is
@@ -195,9 +221,12 @@ QList<TableDef> tables()
 {
     QList<TableDef> out;
     for (const Table &t : allTables()) {
-        TableDef d{t.name, {QStringLiteral("ID")}, t.since};
-        for (const Col &c : t.cols)
-            d.columns.append(c.first);
+        TableDef d{t.name, {QStringLiteral("ID")}, t.since, {}};
+        for (const Col &c : t.cols) {
+            d.columns.append(c.name);
+            if (c.since > t.since)
+                d.laterColumns.append(c.name);
+        }
         out.append(d);
     }
     return out;
@@ -209,7 +238,7 @@ QStringList createStatements()
     for (const Table &t : allTables()) {
         QStringList cols = {Dialect::idColumn()};
         for (const Col &c : t.cols)
-            cols.append(c.first + QLatin1Char(' ') + columnType(c.second));
+            cols.append(c.name + QLatin1Char(' ') + columnType(c.type));
         out.append(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.name, cols.join(QStringLiteral(", "))));
     }
     for (const IndexDef &i : indexes())
@@ -262,6 +291,8 @@ QList<IndexDef> indexes()
     idx("SShop_thePY", "SShop", "thePY");
     idx("SUnits_theName", "SUnits", "theName");
     idx("SUnitsQC_UID", "SUnitsQC", "UID", true);
+    idx("SShopUnit_SID", "SShopUnit", "SID, theBH");
+    idx("SShopUnit_theCode", "SShopUnit", "theCode");
     idx("SLevel_UID", "SLevel", "UID, MNum");
     idx("SLCK_UID", "SLCK", "UID");
     idx("SUser_theName", "SUser", "theName");
@@ -347,16 +378,37 @@ QList<MenuItemDef> missingMenuRows()
     return out;
 }
 
+// Columns added to tables the file already has: "ALTER TABLE ... ADD COLUMN" statements.
+QStringList missingColumns(const QList<Table> &missingTables)
+{
+    QSqlError error;
+    const QHash<QString, QStringList> present = Dialect::tableColumns(QSqlDatabase::database(), &error);
+    if (error.isValid())
+        throw DbError(error.text());
+    QStringList out;
+    for (const Table &t : allTables()) {
+        if (std::any_of(missingTables.cbegin(), missingTables.cend(),
+                        [&t](const Table &m) { return m.name == t.name; }))
+            continue;
+        const QStringList have = present.value(t.name.toLower());
+        for (const Col &c : t.cols)
+            if (c.since > 1 && !have.contains(c.name.toLower()))
+                out.append(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(t.name, c.name, columnType(c.type)));
+    }
+    return out;
+}
+
 } // namespace
 
 void upgrade()
 {
-    if (missingTables().isEmpty() && missingMenuRows().isEmpty())
+    if (missingTables().isEmpty() && missingMenuRows().isEmpty() && missingColumns({}).isEmpty())
         return;
     TransactionGuard guard;
     // Asked again inside the write transaction: a second workstation opening the same old
-    // file waits for it and then finds the tables the first one added.
+    // file waits for it and then finds the tables and columns the first one added.
     const QList<Table> missing = missingTables();
+    const QStringList columns = missingColumns(missing);
     // New menu rows join the catalogue, and the administrator holds them at once: the
     // other users get them from the rights window like any other row.
     for (const MenuItemDef &m : missingMenuRows()) {
@@ -374,7 +426,9 @@ void upgrade()
         if (t.name == QLatin1String("SUnitsQC"))
             UnitOpenings::deriveMissing();
     }
-    if (!missing.isEmpty() && QSqlDatabase::database().driverName() == QLatin1String("QSQLITE"))
+    for (const QString &statement : columns)
+        Sql::exec(statement);
+    if ((!missing.isEmpty() || !columns.isEmpty()) && QSqlDatabase::database().driverName() == QLatin1String("QSQLITE"))
         Sql::exec(QStringLiteral("PRAGMA user_version=%1").arg(Version));
     guard.commit();
 }

@@ -54,10 +54,12 @@ BillGrid::Layout BillGrid::Layout::nineColumns()
     Layout l;
     l.columns = {{QStringLiteral("序号"), 30, Keys::Fixed},      {QStringLiteral("商品编码"), 100, Keys::Code},
                  {QStringLiteral("商品名称"), 160, Keys::ReadOnly}, {QStringLiteral("规格型号"), 80, Keys::ReadOnly},
-                 {QStringLiteral("单位"), 60, Keys::ReadOnly},     {QStringLiteral("单价"), 80, Keys::Decimal},
+                 {QStringLiteral("单位"), 60, Keys::Choice},       {QStringLiteral("单价"), 80, Keys::Decimal},
                  {QStringLiteral("数量"), 60, Keys::Decimal},      {QStringLiteral("金额"), 100, Keys::ReadOnly},
-                 {QStringLiteral("备注"), 90, Keys::Any},          {QStringLiteral("ID"), 0, Keys::Hidden}};
+                 {QStringLiteral("备注"), 90, Keys::Any},          {QStringLiteral("ID"), 0, Keys::Hidden},
+                 {QStringLiteral("theRate"), 0, Keys::Hidden}};
     l.keyColumn = 9;
+    l.rateColumn = 10;
     l.priceColumn = 5;
     l.quantityColumn = 6;
     l.amountColumn = 7;
@@ -69,7 +71,7 @@ BillGrid::Layout BillGrid::Layout::nineColumns()
 BillGrid::Layout BillGrid::Layout::assemblyOut()
 {
     Layout l = nineColumns();
-    for (int c : {2, 3, 4, 7})
+    for (int c : {2, 3, 7})
         l.columns[c].keys = Keys::Erasable;
     l.popupMenu = false;
     return l;
@@ -80,11 +82,13 @@ BillGrid::Layout BillGrid::Layout::tenColumnsWithDiscount()
     Layout l;
     l.columns = {{QStringLiteral("序号"), 30, Keys::Fixed},      {QStringLiteral("商品编码"), 100, Keys::Code},
                  {QStringLiteral("商品名称"), 160, Keys::ReadOnly}, {QStringLiteral("规格型号"), 80, Keys::ReadOnly},
-                 {QStringLiteral("单位"), 60, Keys::ReadOnly},     {QStringLiteral("单价"), 60, Keys::Decimal},
+                 {QStringLiteral("单位"), 60, Keys::Choice},       {QStringLiteral("单价"), 60, Keys::Decimal},
                  {QStringLiteral("折扣"), 40, Keys::Integer},      {QStringLiteral("数量"), 60, Keys::Decimal},
                  {QStringLiteral("金额"), 80, Keys::ReadOnly},     {QStringLiteral("备注"), 90, Keys::Any},
-                 {QStringLiteral("ID"), 0, Keys::Hidden},          {QStringLiteral("theJH"), 0, Keys::Hidden}};
+                 {QStringLiteral("ID"), 0, Keys::Hidden},          {QStringLiteral("theJH"), 0, Keys::Hidden},
+                 {QStringLiteral("theRate"), 0, Keys::Hidden}};
     l.keyColumn = 10;
+    l.rateColumn = 12;
     l.priceColumn = 5;
     l.discountColumn = 6;
     l.quantityColumn = 7;
@@ -141,7 +145,12 @@ BillGrid::BillGrid(const Layout &layout, QWidget *parent)
         if (row >= 0 && column == 0)
             setCurrentCell(row, m_layout.codeColumn);
     });
-    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int, int) { emit lookupRequested(); });
+    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
+        if (column == m_layout.unitColumn && m_layout.columns.value(column).keys == Keys::Choice && hasGoods(row + 1))
+            emit unitRequested(row + 1);
+        else
+            emit lookupRequested();
+    });
 
     if (m_layout.popupMenu) {
         m_menu = new QMenu(this);
@@ -309,8 +318,18 @@ void BillGrid::editorKeyReleased(QLineEdit *editor)
     }
 }
 
+bool BillGrid::choiceAt(int line, int column) const
+{
+    return column >= 0 && column < m_layout.columns.size() && m_layout.columns.at(column).keys == Keys::Choice
+           && hasGoods(line);
+}
+
 void BillGrid::enterPressed()
 {
+    if (choiceAt(currentLine(), currentColumn())) {
+        emit unitRequested(currentLine());
+        return;
+    }
     emit lookupRequested();
     const int line = currentLine();
     const int column = currentColumn();
@@ -332,6 +351,11 @@ void BillGrid::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_F4) && choiceAt(currentLine(), currentColumn())) {
+        emit unitRequested(currentLine());
+        event->accept();
+        return;
+    }
     const QString t = event->text();
     if (!t.isEmpty() && t.at(0).isPrint() && !accepts(currentLine(), currentColumn(), t.at(0))) {
         event->accept();
@@ -341,7 +365,7 @@ void BillGrid::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Backspace && state() != QAbstractItemView::EditingState) {
         const Keys k = m_layout.columns.value(currentColumn()).keys;
         event->accept();
-        if (k == Keys::Fixed || k == Keys::ReadOnly || k == Keys::Hidden)
+        if (k == Keys::Fixed || k == Keys::ReadOnly || k == Keys::Hidden || k == Keys::Choice)
             return;
         if (edit(currentIndex(), QAbstractItemView::AllEditTriggers, event))
             if (QWidget *editor = indexWidget(currentIndex()))

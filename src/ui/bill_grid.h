@@ -31,6 +31,8 @@ public:
         Integer,   // digits and Backspace
         Any,       // any key
         Hidden,    // never shown
+        Choice,    // no typed keys; Enter, Space, F4 or a double-click on a line with goods
+                   // asks the window for a choice (unitRequested)
     };
 
     struct Column
@@ -49,6 +51,8 @@ public:
         int discountColumn = -1;       // -1: no discount; amount = price × quantity
         int quantityColumn = 6;
         int amountColumn = 7;
+        int unitColumn = 4;            // the unit the line is keyed in
+        int rateColumn = -1;           // hidden: how many base units the line's unit holds
         QList<int> zeroWhenEmpty;      // cells set to "0" on key release when emptied
         QList<int> enterPath;          // Enter on a line with goods moves along these columns,
                                        // from the last one to the first of the next row
@@ -56,13 +60,13 @@ public:
         bool historyItem = false;      // "历史单价 &L" at the top of the pop-up menu
 
         // Purchase-side bills: 9 columns (code, name, spec, unit, price, quantity, amount,
-        // remark) and the goods key.
+        // remark), the goods key and the unit's rate.
         static Layout nineColumns();
-        // Sales issue: 10 columns with the discount after the price, then the goods key
-        // and the purchase price carried along.
+        // Sales issue: 10 columns with the discount after the price, then the goods key,
+        // the purchase price carried along and the unit's rate.
         static Layout tenColumnsWithDiscount();
-        // The outgoing goods of an assembly bill: the nine columns, name, spec, unit and
-        // amount taking Backspace, no pop-up menu.
+        // The outgoing goods of an assembly bill: the nine columns, name, spec and amount
+        // taking Backspace, no pop-up menu.
         static Layout assemblyOut();
     };
 
@@ -105,6 +109,8 @@ signals:
     // Lines changed by typing, deleting or the pop-up menu: the window recomputes totals.
     void linesChanged();
     void historyRequested();
+    // The user asks to choose the unit of a line with goods (see Keys::Choice).
+    void unitRequested(int line);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -114,6 +120,7 @@ protected:
 private:
     friend class BillGridDelegate;
     void enterPressed();
+    bool choiceAt(int line, int column) const;
     void editorKeyReleased(QLineEdit *editor);
     void numberLine(int line);
 

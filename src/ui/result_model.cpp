@@ -165,6 +165,11 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
         return {};
     const QVariant &v = m_rows.at(index.row()).at(index.column());
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+        if (!m_columnTexts.isEmpty()) {
+            const auto t = m_columnTexts.constFind(m_fields.at(index.column()));
+            if (t != m_columnTexts.cend())
+                return (*t)(*this, index.row());
+        }
         if (v.isNull())
             return QString();
         if (isNumber(v))
@@ -250,6 +255,14 @@ QString ResultModel::text(int row, const QString &field) const
     if (c < 0)
         return {};
     return data(index(row, c), Qt::DisplayRole).toString();
+}
+
+void ResultModel::setColumnText(const QString &field, const ColumnText &text)
+{
+    if (text)
+        m_columnTexts.insert(field, text);
+    else
+        m_columnTexts.remove(field);
 }
 
 void ResultModel::setNumberFormatter(std::function<QString(double)> f) { formatter() = std::move(f); }

@@ -7,6 +7,7 @@
 // all (fetchAll); a list that may be long re-queries with the order instead and marks the
 // title with setSortMark. Ascending: title red and bold; descending: blue and bold.
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -59,6 +60,11 @@ public:
     QVariant value(int row, const QString &field) const;     // invalid when absent
     QString text(int row, const QString &field) const;       // as shown in the grid
 
+    // The text of a column computed from its row (e.g. a quantity in several units), for
+    // every query the model loads until it is set again; an empty function removes it.
+    using ColumnText = std::function<QString(const ResultModel &model, int row)>;
+    void setColumnText(const QString &field, const ColumnText &text);
+
 signals:
     // Reading further rows failed (the connection to the server dropped): the rows read so
     // far stay, no more follow. Emitted once the fetch has returned.
@@ -78,6 +84,7 @@ private:
     bool m_failed = false;                  // reading further rows failed
     QStringList m_fields;
     QList<QVariantList> m_rows;
+    QHash<QString, ColumnText> m_columnTexts;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

@@ -27,15 +27,15 @@ private slots:
     void goodsLineCells_data()
     {
         QTest::addColumn<QString>("tag");
-        QTest::addColumn<QStringList>("cells");   // columns 5 to 11
-        const QStringList purchase = {"6", "1", "6", "r", "ID", "", ""};
+        QTest::addColumn<QStringList>("cells");   // columns 5 to 12; the unit's rate 1 is the last hidden one
+        const QStringList purchase = {"6", "1", "6", "r", "ID", "1", "", ""};
         QTest::newRow("jh") << "jh" << purchase;
         QTest::newRow("cgth") << "cgth" << purchase;
-        QTest::newRow("xs") << "xs" << QStringList{"10", "80", "1", "8", "r", "ID", "6"};
-        QTest::newRow("xsth") << "xsth" << QStringList{"10", "1", "10", "r", "ID", "", ""};
+        QTest::newRow("xs") << "xs" << QStringList{"10", "80", "1", "8", "r", "ID", "6", "1"};
+        QTest::newRow("xsth") << "xsth" << QStringList{"10", "1", "10", "r", "ID", "1", "", ""};
         for (const char *t : {"db", "bs", "by", "cz", "czrk"})
             QTest::newRow(t) << t << purchase;
-        QTest::newRow("unknown tag") << "zz" << QStringList{"", "", "", "", "", "", ""};
+        QTest::newRow("unknown tag") << "zz" << QStringList{"", "", "", "", "", "", "", ""};
     }
     void goodsLineCells()
     {
@@ -46,7 +46,7 @@ private slots:
         const qint64 id = addGoods(QStringLiteral("G1"), QStringLiteral("货"), 6, 10, 80, QStringLiteral("r"));
         GoodsPick g{id, "G1", "货", "大号", "箱", "r", "6", "10", "80"};
         const QMap<int, QString> c = LookupModes::goodsLineCells(tag, g, 0);
-        for (int col = 5; col <= 11; ++col)
+        for (int col = 5; col <= 12; ++col)
             QCOMPARE(c.value(col), cells.at(col - 5) == "ID" ? QString::number(id) : cells.at(col - 5));
         if (!cells.first().isEmpty())
             QCOMPARE(c.value(1), QStringLiteral("G1"));
@@ -67,6 +67,23 @@ private slots:
         QCOMPARE(LookupModes::goodsLineCells("jh", g, unit).value(5), QStringLiteral("5.5"));
         QCOMPARE(LookupModes::goodsLineCells("jh", g, unit, false).value(5), QStringLiteral("6"));
         QCOMPARE(LookupModes::goodsLineCells("cgth", g, unit).value(5), QStringLiteral("6"));
+
+        // Another unit of the goods: the base price recalled times its rate, or the price
+        // of the last line keyed in that very unit; without recall its own list price.
+        GoodsUnit carton;
+        carton.name = QStringLiteral("大箱");
+        carton.factor = 12;
+        const auto price = [&](const char *tag) { return LookupModes::unitCells(tag, id, carton, unit).value(5); };
+        QCOMPARE(price("jh"), QStringLiteral("66"));
+        QCOMPARE(LookupModes::unitCells("jh", id, carton, unit).value(10), QStringLiteral("12"));
+        QCOMPARE(LookupModes::unitCells("xs", id, carton, unit).value(12), QStringLiteral("12"));
+        QCOMPARE(price("cgth"), QStringLiteral("72"));
+        carton.ownPurchase = true;
+        carton.purchase = 60;
+        QCOMPARE(price("cgth"), QStringLiteral("60"));
+        insert("insert into UJH_List(theNum,SID,thePrice,theCount,theSum,theBH,theUName,theRate,theUCount,theUPrice)"
+               " values('CG1',?,5.3333,12,64,2,'大箱',12,1,64)", {id});
+        QCOMPARE(price("jh"), QStringLiteral("64"));
     }
 
     void goodsOffered()

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Rule { Stock, ZeroCost, Running, Ledger, Flow, Balance, Totals, Settled, Words, Lines, Unique, OrphanLines, OrphanSettlements, StockTakes, Till, File };
+enum Rule { Stock, ZeroCost, Running, Ledger, Flow, Balance, Totals, Settled, Words, Lines, Unique, OrphanLines, OrphanSettlements, StockTakes, Till, UnitLines, File };
 
 QList<int> broken(const QList<CheckRule> &rules)
 {
@@ -184,6 +184,10 @@ private slots:
         QTest::newRow("till sale without its bill")
             << QStringList{"insert into URetailSale(theNum,theDate,IName,theCash,theChange) values('XS240305-9999','2024-03-05','',10,2)"}
             << QList<int>{Till} << QStringLiteral("XS240305-9999");
+        QTest::newRow("carton line with a wrong base quantity")
+            << QStringList{"update UBS_List set theUName='箱', theRate=24, theUCount=theCount, theUPrice=thePrice"
+                           " where ID = (select min(ID) from UBS_List)"}
+            << QList<int>{UnitLines} << QStringLiteral("UBS_List");
     }
 
     // The fault is made inside a transaction that is rolled back afterwards; the check

@@ -274,8 +274,8 @@ void TestGoods::layoutFollowsStockAlarms_data()
     QTest::addColumn<bool>("shown");
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("groupHeight");
-    QTest::newRow("alarms off") << "False" << false << 300 << 186;
-    QTest::newRow("alarms on") << "True" << true << 330 << 216;
+    QTest::newRow("alarms off") << "False" << false << 458 << 212;
+    QTest::newRow("alarms on") << "True" << true << 488 << 242;
 }
 
 void TestGoods::layoutFollowsStockAlarms()

@@ -118,6 +118,38 @@ private slots:
         QCOMPARE(decodePage(pdf, 1), QString("2403050001"));
     }
 
+    // Labels per unit: each unit's barcode in the symbology its text calls for, read back
+    // by zbarimg; a unit without a barcode of its own gets no label.
+    void labelsPerUnitEverySymbology()
+    {
+        const qint64 id = m_goods[0];
+        const auto unit = [id](int bh, const char *name, double rate, const char *code) {
+            Sql::exec("insert into SShopUnit(SID,theBH,theName,theRate,theCode,theJH,theXS) values(?,?,?,?,?,NULL,NULL)",
+                      {id, bh, QString::fromUtf8(name), rate, QString::fromLatin1(code)});
+        };
+        unit(0, "个", 1, "6901234567892");           // EAN-13
+        unit(1, "箱", 24, "16901234567899");         // ITF-14
+        unit(2, "包", 6, "PK-6/a");                  // Code 128
+        unit(3, "盒", 12, "40063812");               // EAN-8
+        unit(4, "件", 48, "036000291452");           // UPC-A
+        unit(5, "托", 480, "");                      // no barcode: no label
+        QVERIFY(TfrmDMPrint::PrintTM(" AND (ID = ?)", {id}, nullptr, true));
+        const QString pdf = m_target->outputs().last().file;
+        QCOMPARE(pdfPages(pdf), 5);
+        const QString text = pdfText(pdf);
+        QVERIFY(text.contains("单位：箱") && text.contains("300.00"));   // 12.5 × 24
+        QCOMPARE(decodePage(pdf, 1), QString("6901234567892"));
+        QCOMPARE(decodePage(pdf, 2), QString("16901234567899"));
+        QCOMPARE(decodePage(pdf, 3), QString("PK-6/a"));
+        QCOMPARE(decodePage(pdf, 4), QString("40063812"));
+        // zbar reads a UPC-A as the EAN-13 it is part of.
+        const QString upc = decodePage(pdf, 5);
+        QVERIFY2(upc == "036000291452" || upc == "0036000291452", qPrintable(upc));
+        // Without the option the goods code keeps its Code 39 label.
+        QVERIFY(TfrmDMPrint::PrintTM(" AND (ID = ?)", {id}));
+        QCOMPARE(decodePage(m_target->outputs().last().file, 1), QString("2403050001"));
+    }
+
     // Code 39 as zint encodes it: narrow 1, wide 2 modules, 13 modules per character with its gap.
     void code39Ratio()
     {

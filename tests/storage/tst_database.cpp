@@ -36,6 +36,7 @@ private slots:
     void missingIndexesAddedAtOpening();
     void olderVersionsUpgraded_data();
     void olderVersionsUpgraded();
+    void olderFileGetsUnitTablesAndColumns();
     void guardRollsBackUnlessCommitted();
     void statementsRunAgainWithTheirOwnValues();
     void networkFileSystems_data();
@@ -77,8 +78,9 @@ void TestDatabase::everyTableAndColumn_data()
     row("UFK", "ID,theNum,theDate,myDate,theDel,UName,IName,Remark,UID,MName,AName,theFK,theDX");
     row("USK", "ID,theNum,theDate,myDate,theDel,UName,IName,Remark,UID,MName,AName,theSK,theDX");
     for (const char *l : {"UJH_List", "UCG_O_List", "UXS_O_List", "UDB_List", "UBS_List", "UBY_List", "UCZ_I_List", "UCZ_O_List"})
-        row(l, "ID,theNum,SID,thePrice,theCount,theSum,Remark,theBH");
-    row("UXS_List", "ID,theNum,SID,thePrice,theCount,theSum,Remark,theBH,theJJ,theZK");
+        row(l, "ID,theNum,SID,thePrice,theCount,theSum,Remark,theBH,theUName,theRate,theUCount,theUPrice");
+    row("UXS_List", "ID,theNum,SID,thePrice,theCount,theSum,Remark,theBH,theJJ,theZK,theUName,theRate,theUCount,theUPrice");
+    row("SShopUnit", "ID,SID,theBH,theName,theRate,theCode,theJH,theXS");
     row("UJH_FK", "ID,theNum,theMoney,AName,theFKR,FKDate,Remark");
     row("UXS_O_FK", "ID,theNum,theMoney,AName,theFKR,FKDate,Remark");
     row("UCG_O_SK", "ID,theNum,theMoney,AName,theSKR,SKDate,Remark");
@@ -311,6 +313,30 @@ void TestDatabase::olderVersionsUpgraded()
     Database::markBooksReplaced();
     guard.commit();
     QCOMPARE(Sql::scalar(QStringLiteral("SELECT theGeneration FROM SBookGeneration")).toLongLong(), 1);
+}
+
+// A file (or server database) made before goods had several units gets the units table
+// and the line columns when it is opened; its lines read as base-unit lines (theRate 0).
+void TestDatabase::olderFileGetsUnitTablesAndColumns()
+{
+    TestDb db;
+    Sql::exec("DROP TABLE SShopUnit");
+    for (const char *table : {"UJH_List", "UXS_List"})
+        for (const char *column : {"theUName", "theRate", "theUCount", "theUPrice"})
+            Sql::exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
+    Sql::exec("INSERT INTO UJH_List (theNum, SID, thePrice, theCount, theSum, Remark, theBH) "
+              "VALUES ('CG-1', 1, 2, 24, 48, '', 1)");
+    db.reopen();
+    QSqlError error;
+    const auto columns = Dialect::tableColumns(QSqlDatabase::database(), &error);
+    QVERIFY(columns.contains("sshopunit"));
+    QVERIFY(columns.value("ujh_list").contains("theucount"));
+    QVERIFY(columns.value("uxs_list").contains("theuprice"));
+    QCOMPARE(TestDb::rows("SELECT theCount, theRate FROM UJH_List"), QStringList{"24|0"});
+    QVERIFY(TestDb::rows("SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'SShopUnit%'").size() == 2
+            || TestDb::onServer());
+    db.reopen();   // a current file is left as it is
+    QCOMPARE(TestDb::rows("SELECT theCount, theRate FROM UJH_List"), QStringList{"24|0"});
 }
 
 void TestDatabase::networkFileSystems_data()

@@ -48,7 +48,7 @@ private slots:
     {
         BillGrid nine(BillGrid::Layout::nineColumns());
         QCOMPARE(nine.rowCount(), BillGrid::kLines);
-        QCOMPARE(nine.columnCount(), 10);
+        QCOMPARE(nine.columnCount(), 11);
         QCOMPARE(nine.text(1, 0), QStringLiteral("@ 1"));
         QCOMPARE(nine.text(99, 0), QStringLiteral("@ 99"));
         QCOMPARE(nine.model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("数量"));
@@ -60,7 +60,7 @@ private slots:
         QVERIFY(!nine.historyAction());
 
         BillGrid ten(BillGrid::Layout::tenColumnsWithDiscount());
-        QCOMPARE(ten.columnCount(), 12);
+        QCOMPARE(ten.columnCount(), 13);
         QCOMPARE(ten.model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("折扣"));
         QVERIFY(ten.isColumnHidden(10));
         QVERIFY(ten.isColumnHidden(11));

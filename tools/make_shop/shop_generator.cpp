@@ -1,6 +1,7 @@
 #include "shop_generator.h"
 #include "shop_names.h"
 #include "masterdata/name_pinyin.h"
+#include "posting/barcode_shape.h"
 #include "posting/bill_numbering.h"
 #include "posting/costing.h"
 #include "posting/num_text.h"
@@ -83,6 +84,13 @@ public:
 private:
     QSqlQuery m_q;
 };
+
+// A generated line is keyed in its goods' base unit: the keyed columns repeat its figures.
+void insertLine(Insert &insert, QVariantList values, const QString &unit, double quantity, double price)
+{
+    values << unit << 1 << quantity << price;
+    insert(values);
+}
 
 enum Kind { JH, CT, XS, XT, DB, BS, BY, CZ, FK, SK, KindCount };
 
@@ -346,13 +354,16 @@ ShopSummary Generator::run()
         m_header[k] = std::make_unique<Insert>(QStringLiteral("Insert Into %1(%2) Values(%3)").arg(t, cols, marks.join(',')));
         if (k == XS)
             m_line[k] = std::make_unique<Insert>(QStringLiteral(
-                "insert into UXS_List(theNum,SID,thePrice,theCount,theSum,theJJ,Remark,theBH,theZK) Values(?,?,?,?,?,?,?,?,?)"));
+                "insert into UXS_List(theNum,SID,thePrice,theCount,theSum,theJJ,Remark,theBH,theZK,theUName,theRate,theUCount,theUPrice)"
+                " Values(?,?,?,?,?,?,?,?,?,?,?,?,?)"));
         else if (k != FK && k != SK)
             m_line[k] = std::make_unique<Insert>(QStringLiteral(
-                "insert into %1(theNum,SID,thePrice,theCount,theSum,Remark,theBH) Values(?,?,?,?,?,?,?)").arg(kKinds[k].lines));
+                "insert into %1(theNum,SID,thePrice,theCount,theSum,Remark,theBH,theUName,theRate,theUCount,theUPrice)"
+                " Values(?,?,?,?,?,?,?,?,?,?,?)").arg(kKinds[k].lines));
     }
     m_lineIn = std::make_unique<Insert>(QStringLiteral(
-        "insert into UCZ_I_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH) Values(?,?,?,?,?,?,?)"));
+        "insert into UCZ_I_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH,theUName,theRate,theUCount,theUPrice)"
+        " Values(?,?,?,?,?,?,?,?,?,?,?)"));
     const char *settleTables[4][3] = {{"UJH_FK", "theFKR", "FKDate"}, {"UCG_O_SK", "theSKR", "SKDate"},
                                       {"UXS_SK", "theSKR", "SKDate"}, {"UXS_O_FK", "theFKR", "FKDate"}};
     for (int i = 0; i < 4; ++i)
@@ -380,6 +391,19 @@ ShopSummary Generator::run()
             "Values(?,?,?,?,'',?,?,?,?,?,?,?,?,0,1000,?,'','',?,'','','')"));
         for (const Goods &s : m_goods)
             goods({s.type, s.name, s.unit, s.jh, s.py, kOn, s.code, s.date, s.xs, kNo, s.spec, s.cost, s.zk, s.lastSupplier});
+        // A third of the goods come in three units: the base unit with an EAN-13, a pack
+        // of 6 (中包) with its own EAN-13 and a carton of 24 (整箱) with an ITF-14, at the base
+        // prices.
+        Insert goodsUnit(QStringLiteral(
+            "Insert InTo SShopUnit(SID,theBH,theName,theRate,theCode,theJH,theXS) Values(?,?,?,?,?,NULL,NULL)"));
+        const auto gtin = [](const QString &body) { return body + QString::number(BarcodeShape::checkDigit(body + '0')); };
+        for (size_t i = 0; i < m_goods.size(); i += 3) {
+            const QString serial = QStringLiteral("%1").arg(qulonglong(i) + 1, 10, 10, QLatin1Char('0'));
+            const qint64 id = qint64(i) + 1;
+            goodsUnit({id, 0, m_goods[i].unit, 1, gtin(QStringLiteral("69") + serial)});
+            goodsUnit({id, 1, QStringLiteral("中包"), 6, gtin(QStringLiteral("29") + serial)});
+            goodsUnit({id, 2, QStringLiteral("整箱"), 24, gtin(QStringLiteral("169") + serial)});
+        }
         Insert units(QStringLiteral(
             "Insert InTo SUnits(theName,thePro,thePho,theAdd,Remark,thePY,theState,theDel,theType,theYS,theYF) "
             "Values(?,?,?,?,'',?,?,?,?,?,?)"));
@@ -805,7 +829,7 @@ void Generator::trading(Kind k)
         Goods &s = m_goods[size_t(l.goods)];
         switch (k) {
         case JH:
-            (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh});
+            insertLine(*m_line[k], {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh}, m_goods[size_t(l.goods)].unit, l.quantity, l.price);
             if (posted) {
                 kc(w, l.goods, l.quantity);
                 ledger("采购入库", num, w, l.goods, l.quantity, 0, l.price);
@@ -817,7 +841,7 @@ void Generator::trading(Kind k)
         case XS: {
             const Stock &st = stock(w, l.goods);
             const double cost = st.exists ? st.cost : s.jh;
-            (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, cost, kEmpty, bh, l.discount});
+            insertLine(*m_line[k], {num, l.goods + 1, l.price, l.quantity, l.amount, cost, kEmpty, bh, l.discount}, m_goods[size_t(l.goods)].unit, l.quantity, l.price);
             if (posted) {
                 kc(w, l.goods, -l.quantity);
                 ledger("销售出库", num, w, l.goods, 0, l.quantity, l.price);
@@ -825,12 +849,12 @@ void Generator::trading(Kind k)
             break;
         }
         case CT:
-            (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh});
+            insertLine(*m_line[k], {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh}, m_goods[size_t(l.goods)].unit, l.quantity, l.price);
             kc(w, l.goods, -l.quantity);
             ledger("采购退货", num, w, l.goods, 0, l.quantity, l.price);
             break;
         case XT:
-            (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh});
+            insertLine(*m_line[k], {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh}, m_goods[size_t(l.goods)].unit, l.quantity, l.price);
             kc(w, l.goods, l.quantity);
             ledger("销售退货", num, w, l.goods, l.quantity, 0, l.price);
             fillCost(w, l.goods);
@@ -901,7 +925,7 @@ void Generator::stockBill(Kind k)
     int bh = 0;
     for (const Line &l : lines) {
         ++m_summary.lines;
-        (*m_line[k])({num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, ++bh});
+        insertLine(*m_line[k], {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, ++bh}, m_goods[size_t(l.goods)].unit, l.quantity, l.price);
         if (k == DB) {
             kc(w, l.goods, -l.quantity);
             ledger("调拨出库", num, w, l.goods, 0, l.quantity, l.price);
@@ -940,14 +964,14 @@ void Generator::assembly()
     int bh = 0;
     for (const Line &l : out) {
         ++m_summary.lines;
-        (*m_line[CZ])({num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, ++bh});
+        insertLine(*m_line[CZ], {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, ++bh}, m_goods[size_t(l.goods)].unit, l.quantity, l.price);
         kc(w, l.goods, -l.quantity);
         ledger("拆装出库", num, w, l.goods, 0, l.quantity, l.price);
     }
     bh = 0;
     for (const Line &l : in) {
         ++m_summary.lines;
-        (*m_lineIn)({num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, ++bh});
+        insertLine(*m_lineIn, {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, ++bh}, m_goods[size_t(l.goods)].unit, l.quantity, l.price);
         kc(w2, l.goods, l.quantity);
         ledger("拆装入库", num, w2, l.goods, l.quantity, 0, l.price);
         receiveCost(l.goods, l.quantity, w2, l.price);

@@ -1,4 +1,5 @@
 #include "bills/entry/assembly_service.h"
+#include "bills/entry/entry_save_support.h"
 #include "bills/entry/entry_numbers.h"
 #include "bills/entry/entry_totals.h"
 #include "bills/entry/stock_check.h"
@@ -56,24 +57,25 @@ QString AssemblyService::save(const StockBill &bill, EntryCheck *refusal)
         }
         const QString num = TfrmDM::NewDJNum(QStringLiteral("UCZ"), QStringLiteral("CZ"), QStringLiteral("-"));
         const auto writeLine = [&num](const QString &table, const EntryLine &l, int bh) {
-            TfrmDM::mySQL(QStringLiteral("insert into %1(theNum,SID,thePrice,theCount,theSum,Remark,theBH) "
-                                         "Values(?,?,?,?,?,?,?)")
-                              .arg(table),
-                          {num, l.goodsId, EntryTotals::number(l.price), EntryTotals::number(l.quantity),
-                           EntryTotals::number(l.amount), l.remark, bh});
+            TfrmDM::mySQL(QStringLiteral("insert into %1(theNum,SID,thePrice,theCount,theSum,Remark,theBH%2) "
+                                         "Values(?,?,?,?,?,?,?%3)")
+                              .arg(table, EntrySave::keyedColumns(), EntrySave::keyedMarks()),
+                          QVariantList{num, l.goodsId, EntryTotals::basePrice(l), EntryTotals::baseQuantity(l),
+                                       EntryTotals::number(l.amount), l.remark, bh}
+                              + EntrySave::keyedValues(l));
         };
         int bh = 0;
         for (const EntryLine &l : bill.lines) {
-            const double price = EntryTotals::number(l.price);
-            const double count = EntryTotals::number(l.quantity);
+            const double price = EntryTotals::basePrice(l);
+            const double count = EntryTotals::baseQuantity(l);
             writeLine(QStringLiteral("UCZ_O_List"), l, ++bh);
             TfrmDM::KC_Do(bill.ware, l.goodsId, count);
             TfrmDM::SaveSList(QStringLiteral("拆装出库"), num, bill.ware, l.goodsId, 0, count, price);
         }
         bh = 0;
         for (const EntryLine &l : bill.linesIn) {
-            const double price = EntryTotals::number(l.price);
-            const double count = EntryTotals::number(l.quantity);
+            const double price = EntryTotals::basePrice(l);
+            const double count = EntryTotals::baseQuantity(l);
             writeLine(QStringLiteral("UCZ_I_List"), l, ++bh);
             TfrmDM::KC_Up(bill.wareIn, l.goodsId, count);
             TfrmDM::SaveSList(QStringLiteral("拆装入库"), num, bill.wareIn, l.goodsId, count, 0, price);

@@ -12,7 +12,8 @@ struct EntryLine
     QString code;             // SShop.theNum
     QString name;
     QString spec;
-    QString unit;
+    QString unit;             // the unit the line is keyed in
+    QString factor;           // how many base units that unit holds; empty: the base unit
     QString price;
     QString discount;         // percent; sales lines only
     QString quantity;

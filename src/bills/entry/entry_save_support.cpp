@@ -24,6 +24,26 @@ double value(const QString &text)
     return EntryTotals::number(text);
 }
 
+QString keyedColumns() { return QStringLiteral(",theUName,theRate,theUCount,theUPrice"); }
+
+QString keyedMarks() { return QStringLiteral(",?,?,?,?"); }
+
+QVariantList keyedValues(const EntryLine &l)
+{
+    return {l.unit, EntryTotals::factor(l), value(l.quantity), value(l.price)};
+}
+
+QString keyedSelect(const QString &lines)
+{
+    // Lines written before units existed have theRate 0: the base unit.
+    // A line saved without its unit's name is in the base unit.
+    return QStringLiteral("CASE WHEN %1.theRate > 0 AND %1.theUName <> '' THEN %1.theUName ELSE SShop.theUnit END as 单位,"
+                          "CASE WHEN %1.theRate > 0 THEN %1.theUPrice ELSE %1.thePrice END as 单价,"
+                          "CASE WHEN %1.theRate > 0 THEN %1.theUCount ELSE %1.theCount END as 数量,"
+                          "CASE WHEN %1.theRate > 0 THEN %1.theRate ELSE 1 END as 换算")
+        .arg(lines);
+}
+
 Money money(const EntryBill &bill)
 {
     const EntryTotals t = EntryTotals::of(bill.lines);
@@ -201,6 +221,7 @@ EntryLines readLines(const QString &statement, const QString &billNum)
         if (hasZK)
             l.discount = num("折扣");
         l.quantity = num("数量");
+        l.factor = num("换算");
         l.amount = num("金额");
         l.remark = q.value(QStringLiteral("备注")).toString();
         lines.append(l);

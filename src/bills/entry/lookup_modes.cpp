@@ -1,7 +1,10 @@
 #include "bills/entry/lookup_modes.h"
 #include "masterdata/goods_service.h"
+#include "posting/costing.h"
 #include "posting/num_text.h"
 #include "posting/tfrm_dm.h"
+#include "storage/globals.h"
+#include "storage/sql.h"
 #include "ui/like_pattern.h"
 
 #include <QStringList>
@@ -45,6 +48,20 @@ QString goodsSearch(bool withSpec, QVariantList *values, const QString &text)
 
 const QString kActiveGoods = QStringLiteral(" from SShop Where (theState = '启用') AND (theDel='否') ");
 
+// Column of the line's unit rate (hidden) by tag.
+int rateColumn(const QString &tag) { return tag == QLatin1String("xs") ? 12 : 10; }
+
+QString goodsColumns(const QString &tag)
+{
+    const bool sales = salesSide(tag);
+    return QStringLiteral("select theNum as 商品编码,theType as 商品分类,theName as 商品名称,theStand as 规格型号,"
+                          "theCS1 AS %1,theCS2 AS %2,theCS3 AS %3,theUnit as 单位,%4,Remark as 备注,ID, theZK, %5, %6")
+        .arg(alias(GoodsService::customCaption(1)), alias(GoodsService::customCaption(2)),
+             alias(GoodsService::customCaption(3)),
+             sales ? QStringLiteral("theXS as 销售单价") : QStringLiteral("theJH as 采购单价"),
+             sales ? QStringLiteral("theJH") : QStringLiteral("theXS"), GoodsUnits::listColumns());
+}
+
 } // namespace
 
 namespace LookupModes {
@@ -60,15 +77,8 @@ QString priceColumn(const QString &tag)
 LookupStatement goodsQuery(const QString &tag, const QString &text, const QList<qint64> &excluded)
 {
     LookupStatement s;
-    const bool sales = salesSide(tag);
-    s.text = QStringLiteral("select theNum as 商品编码,theType as 商品分类,theName as 商品名称,theStand as 规格型号,"
-                            "theCS1 AS %1,theCS2 AS %2,theCS3 AS %3,theUnit as 单位,%4,Remark as 备注,ID, theZK, %5")
-                 .arg(alias(GoodsService::customCaption(1)), alias(GoodsService::customCaption(2)),
-                      alias(GoodsService::customCaption(3)),
-                      sales ? QStringLiteral("theXS as 销售单价") : QStringLiteral("theJH as 采购单价"),
-                      sales ? QStringLiteral("theJH") : QStringLiteral("theXS"));
     // The purchase return's lookup leaves 规格型号 out.
-    s.text += kActiveGoods + goodsSearch(tag != QLatin1String("cgth"), &s.values, text);
+    s.text = goodsColumns(tag) + kActiveGoods + goodsSearch(tag != QLatin1String("cgth"), &s.values, text);
     if (!excluded.isEmpty()) {
         QStringList marks;
         for (qint64 id : excluded) {
@@ -79,6 +89,11 @@ LookupStatement goodsQuery(const QString &tag, const QString &text, const QList<
     }
     s.text += QStringLiteral(" order by theType,theName,theUnit");
     return s;
+}
+
+LookupStatement goodsByIdQuery(const QString &tag, qint64 goodsId)
+{
+    return {goodsColumns(tag) + QStringLiteral(" from SShop Where ID = ?"), {goodsId}};
 }
 
 LookupStatement goodsKeysQuery(const QString &text)
@@ -132,6 +147,7 @@ QMap<int, QString> goodsLineCells(const QString &tag, const GoodsPick &g, qint64
         c[9] = g.remark;
         c[10] = id;
         c[11] = g.purchase;
+        c[rateColumn(tag)] = QStringLiteral("1");
         return c;
     }
     QString price;
@@ -146,6 +162,29 @@ QMap<int, QString> goodsLineCells(const QString &tag, const GoodsPick &g, qint64
     c[7] = price;
     c[8] = g.remark;
     c[9] = id;
+    c[rateColumn(tag)] = QStringLiteral("1");
+    return c;
+}
+
+QMap<int, QString> unitCells(const QString &tag, qint64 goodsId, const GoodsUnit &unit, qint64 unitId)
+{
+    QMap<int, QString> c;
+    if (!isGoodsTag(tag))
+        return c;
+    const bool sales = salesSide(tag);
+    QSqlQuery q = Sql::exec(QStringLiteral("SELECT theJH, theXS FROM SShop WHERE ID = ?"), {goodsId});
+    double price = 0;
+    if (q.next())
+        price = sales ? unit.salesPrice(q.value(1).toDouble()) : unit.purchasePrice(q.value(0).toDouble());
+    if (tag == QLatin1String("jh") && myJH1)
+        Costing::lastUnitPrice(QStringLiteral("UJH"), QStringLiteral("UJH_List"), goodsId, unitId, unit.name,
+                               unit.factor, &price);
+    else if (tag == QLatin1String("xs") && myXS1)
+        Costing::lastUnitPrice(QStringLiteral("UXS"), QStringLiteral("UXS_List"), goodsId, unitId, unit.name,
+                               unit.factor, &price);
+    c[4] = unit.name;
+    c[5] = numText(Sql::money(price));
+    c[rateColumn(tag)] = numText(unit.factor);
     return c;
 }
 

@@ -6,6 +6,8 @@
 // Goods tags: "jh" purchase receipt, "cgth" purchase return, "xs" sales issue, "xsth"
 // sales return, "db" transfer, "bs" loss, "by" surplus, "cz" / "czrk" the outgoing and
 // incoming grids of an assembly bill. Unit tags: "jh", "cgth", "xs", "xsth", "fk", "sk".
+#include "masterdata/goods_units.h"
+
 #include <QMap>
 #include <QString>
 #include <QVariantList>
@@ -43,8 +45,10 @@ bool isUnitTag(const QString &tag);
 // name, pinyin initials, code and (except "cgth") spec; `excluded` are the goods already
 // on the grid being filled. Columns: 商品编码, 商品分类, 商品名称, 规格型号, the three
 // custom-field captions, 单位, 采购单价 or 销售单价 (sales tags), 备注, ID, theZK and the
-// other price (theXS or theJH).
+// other price (theXS or theJH); then 条码 and 多单位 (GoodsUnits::listColumns).
 LookupStatement goodsQuery(const QString &tag, const QString &text, const QList<qint64> &excluded);
+// The row of one goods item with the columns of goodsQuery, whatever its search texts.
+LookupStatement goodsByIdQuery(const QString &tag, qint64 goodsId);
 // Keys of the goods matching name, pinyin initials, code or spec, without any exclusion:
 // the search every goods bill uses to find goods already on it.
 LookupStatement goodsKeysQuery(const QString &text);
@@ -58,6 +62,11 @@ GoodsPick goodsPickFrom(const QMap<QString, QString> &row, const QString &tag);
 // the list price without recall (goods just created have no history).
 QMap<int, QString> goodsLineCells(const QString &tag, const GoodsPick &goods, qint64 unitId,
                                   bool recall = true);
+// Cells of a grid line keyed in another unit of its goods: the unit, its price for the tag
+// (as goodsLineCells: recalled for "jh" and "xs" when recall is on, else the unit's own
+// list price or the base price times its factor) and its rate. The caller recomputes the
+// amount.
+QMap<int, QString> unitCells(const QString &tag, qint64 goodsId, const GoodsUnit &unit, qint64 unitId);
 // Whether a single hit of the opener's own lookup fills the line remark from the goods
 // ("jh", "xs"); the other bills leave it empty (a pick in the lookup dialog fills it).
 bool singleHitFillsRemark(const QString &tag);

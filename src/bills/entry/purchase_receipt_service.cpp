@@ -1,6 +1,7 @@
 #include "bills/entry/purchase_receipt_service.h"
 #include "bills/entry/entry_numbers.h"
 #include "bills/entry/entry_save_support.h"
+#include "bills/entry/entry_totals.h"
 #include "posting/tfrm_dm.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
@@ -34,11 +35,14 @@ QString PurchaseReceiptService::save(const EntryBill &bill, EntryCheck *refusal)
     const bool posted = !bill.preStore;
     // One goods line with its postings.
     const auto writeLine = [&](const QString &num, const EntryLine &l, int bh) {
-        const double price = EntrySave::value(l.price);
-        const double quantity = EntrySave::value(l.quantity);
-        TfrmDM::mySQL(QStringLiteral("insert into UJH_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH) "
-                                     "Values(?,?,?,?,?,?,?)"),
-                      {num, l.goodsId, price, quantity, EntrySave::value(l.amount), l.remark, bh});
+        // Stock, ledger and cost in the base unit; the line also keeps what was keyed.
+        const double price = EntryTotals::basePrice(l);
+        const double quantity = EntryTotals::baseQuantity(l);
+        TfrmDM::mySQL(QStringLiteral("insert into UJH_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH%1) "
+                                     "Values(?,?,?,?,?,?,?%2)")
+                          .arg(EntrySave::keyedColumns(), EntrySave::keyedMarks()),
+                      QVariantList{num, l.goodsId, price, quantity, EntrySave::value(l.amount), l.remark, bh}
+                          + EntrySave::keyedValues(l));
         if (posted) {
             TfrmDM::KC_Up(bill.ware, l.goodsId, quantity);
             TfrmDM::SaveSList(QStringLiteral("采购入库"), num, bill.ware, l.goodsId, quantity, 0, price);
@@ -62,9 +66,10 @@ bool PurchaseReceiptService::load(const QString &billNum, EntryBill *bill)
                        "UName as 经手人,UJH.Remark as 备注,UID from UJH INNER JOIN SUnits "
                        "ON UJH.UID=SUnits.ID Where (theNum = ?)"),
         kLoadAliases,
-        QStringLiteral("select SShop.theNum as 商品编码,theName as 商品名称,theStand as 规格型号,theUnit as 单位,"
-                       "thePrice as 单价,theCount as 数量,theSum as 金额,UJH_List.Remark as 备注,UJH_List.SID as SID "
+        QStringLiteral("select SShop.theNum as 商品编码,theName as 商品名称,theStand as 规格型号,%1,"
+                       "theSum as 金额,UJH_List.Remark as 备注,UJH_List.SID as SID "
                        "from UJH_List INNER JOIN SShop ON UJH_List.SID = SShop.ID where UJH_List.theNum=? "
-                       "order by UJH_List.theBH"),
+                       "order by UJH_List.theBH")
+            .arg(EntrySave::keyedSelect(QStringLiteral("UJH_List"))),
         billNum, bill);
 }

@@ -1,5 +1,6 @@
 #include "bills/entry/return_bill_service.h"
 #include "bills/entry/entry_save_support.h"
+#include "bills/entry/entry_totals.h"
 #include "bills/entry/stock_check.h"
 #include "posting/tfrm_dm.h"
 
@@ -66,12 +67,13 @@ QString ReturnBillService::save(Kind kind, const EntryBill &bill, EntryCheck *re
     b.editNum.clear();
     b.preStore = false;
     const auto writeLine = [&](const QString &num, const EntryLine &l, int bh) {
-        const double price = EntrySave::value(l.price);
-        const double quantity = EntrySave::value(l.quantity);
-        TfrmDM::mySQL(QStringLiteral("insert into %1(theNum,SID,thePrice,theCount,theSum,Remark,theBH) "
-                                     "Values(?,?,?,?,?,?,?)")
-                          .arg(k.header.linesTable),
-                      {num, l.goodsId, price, quantity, EntrySave::value(l.amount), l.remark, bh});
+        const double price = EntryTotals::basePrice(l);
+        const double quantity = EntryTotals::baseQuantity(l);
+        TfrmDM::mySQL(QStringLiteral("insert into %1(theNum,SID,thePrice,theCount,theSum,Remark,theBH%2) "
+                                     "Values(?,?,?,?,?,?,?%3)")
+                          .arg(k.header.linesTable, EntrySave::keyedColumns(), EntrySave::keyedMarks()),
+                      QVariantList{num, l.goodsId, price, quantity, EntrySave::value(l.amount), l.remark, bh}
+                          + EntrySave::keyedValues(l));
         if (k.goodsOut) {
             TfrmDM::KC_Do(b.ware, l.goodsId, quantity);
             TfrmDM::SaveSList(k.ledgerType, num, b.ware, l.goodsId, 0, quantity, price);

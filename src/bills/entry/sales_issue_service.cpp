@@ -1,6 +1,8 @@
 #include "bills/entry/sales_issue_service.h"
 #include "bills/entry/entry_numbers.h"
 #include "bills/entry/entry_save_support.h"
+#include "bills/entry/entry_totals.h"
+#include "bills/entry/stock_check.h"
 #include "posting/num_text.h"
 #include "posting/tfrm_dm.h"
 #include "storage/globals.h"
@@ -38,15 +40,10 @@ EntryCheck SalesIssueService::check(const EntryBill &bill)
     const EntryCheck c = EntrySave::checkWareHandlerLines(bill, {5, 6, 7, 8});
     if (!c.ok())
         return c;
-    if (!myFKC) {
-        // Each line against the stock on its own: the lookups keep one line per goods.
-        for (const EntryLine &l : EntrySave::goodsLines(bill)) {
-            if (TfrmDM::myRetKC(bill.ware, l.goodsId) - EntrySave::value(l.quantity) < 0)
-                return EntryCheck::fail(QStringLiteral("商品 ") + l.code + QLatin1Char(' ') + l.name
-                                            + QStringLiteral(" 库存不足，不能出库！"),
-                                        QStringLiteral("grid"), l.row, 7);
-        }
-    }
+    // The goods may stand on several lines in different units: their base quantities add up.
+    const EntryCheck stock = StockCheck::firstShort(bill.ware, EntrySave::goodsLines(bill), QStringLiteral("grid"), 7);
+    if (!stock.ok())
+        return stock;
     return EntrySave::checkMoney(bill, kMoneyTexts);
 }
 
@@ -55,12 +52,15 @@ QString SalesIssueService::save(const EntryBill &bill, EntryCheck *refusal)
     const bool posted = !bill.preStore;
     // One goods line with its postings.
     const auto writeLine = [&](const QString &num, const EntryLine &l, int bh) {
-        const double price = EntrySave::value(l.price);
-        const double quantity = EntrySave::value(l.quantity);
-        TfrmDM::mySQL(QStringLiteral("insert into UXS_List(theNum,SID,thePrice,theCount,theSum,theJJ,Remark,theBH,theZK) "
-                                     "Values(?,?,?,?,?,?,?,?,?)"),
-                      {num, l.goodsId, price, quantity, EntrySave::value(l.amount), lineCost(bill.ware, l), l.remark,
-                       bh, EntrySave::value(l.discount)});
+        // Stock, ledger and the cost of sale in the base unit; the line also keeps what was keyed.
+        const double price = EntryTotals::basePrice(l);
+        const double quantity = EntryTotals::baseQuantity(l);
+        TfrmDM::mySQL(QStringLiteral("insert into UXS_List(theNum,SID,thePrice,theCount,theSum,theJJ,Remark,theBH,theZK%1) "
+                                     "Values(?,?,?,?,?,?,?,?,?%2)")
+                          .arg(EntrySave::keyedColumns(), EntrySave::keyedMarks()),
+                      QVariantList{num, l.goodsId, price, quantity, EntrySave::value(l.amount), lineCost(bill.ware, l),
+                                   l.remark, bh, EntrySave::value(l.discount)}
+                          + EntrySave::keyedValues(l));
         if (posted) {
             TfrmDM::KC_Do(bill.ware, l.goodsId, quantity);
             TfrmDM::SaveSList(QStringLiteral("销售出库"), num, bill.ware, l.goodsId, 0, quantity, price);
@@ -79,9 +79,10 @@ bool SalesIssueService::load(const QString &billNum, EntryBill *bill)
                        "UName as 经手人,UXS.Remark as 备注,UID from UXS INNER JOIN SUnits "
                        "ON UXS.UID=SUnits.ID Where (UXS.theDel='否') AND (theNum=?)"),
         kLoadAliases,
-        QStringLiteral("select SShop.theNum as 商品编码,theName as 商品名称,theStand as 规格型号,theUnit as 单位,"
-                       "thePrice as 单价,UXS_List.theZK as 折扣,theCount as 数量,theSum as 金额,UXS_List.Remark as 备注,"
+        QStringLiteral("select SShop.theNum as 商品编码,theName as 商品名称,theStand as 规格型号,%1,"
+                       "UXS_List.theZK as 折扣,theSum as 金额,UXS_List.Remark as 备注,"
                        "UXS_List.SID as SID from UXS_List INNER JOIN SShop ON UXS_List.SID = SShop.ID "
-                       "where UXS_List.theNum=? order by UXS_List.theBH"),
+                       "where UXS_List.theNum=? order by UXS_List.theBH")
+            .arg(EntrySave::keyedSelect(QStringLiteral("UXS_List"))),
         billNum, bill);
 }

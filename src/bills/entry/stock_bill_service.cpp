@@ -1,5 +1,6 @@
 #include "bills/entry/stock_bill_service.h"
 #include "bills/entry/entry_numbers.h"
+#include "bills/entry/entry_save_support.h"
 #include "bills/entry/entry_totals.h"
 #include "bills/entry/stock_check.h"
 #include "posting/tfrm_dm.h"
@@ -106,12 +107,13 @@ QString StockBillService::save(Kind kind, const StockBill &bill, EntryCheck *ref
         for (const EntryLine &l : bill.lines) {
             if (l.goodsId == 0)
                 continue;
-            const double price = EntryTotals::number(l.price);
-            const double count = EntryTotals::number(l.quantity);
-            TfrmDM::mySQL(QStringLiteral("insert into %1_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH) "
-                                         "Values(?,?,?,?,?,?,?)")
-                              .arg(k.table),
-                          {num, l.goodsId, price, count, EntryTotals::number(l.amount), l.remark, ++bh});
+            const double price = EntryTotals::basePrice(l);
+            const double count = EntryTotals::baseQuantity(l);
+            TfrmDM::mySQL(QStringLiteral("insert into %1_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH%2) "
+                                         "Values(?,?,?,?,?,?,?%3)")
+                              .arg(k.table, EntrySave::keyedColumns(), EntrySave::keyedMarks()),
+                          QVariantList{num, l.goodsId, price, count, EntryTotals::number(l.amount), l.remark, ++bh}
+                              + EntrySave::keyedValues(l));
             if (!k.outType.isEmpty()) {
                 TfrmDM::KC_Do(bill.ware, l.goodsId, count);
                 TfrmDM::SaveSList(k.outType, num, bill.ware, l.goodsId, 0, count, price);

@@ -19,7 +19,7 @@ EntryCheck firstShort(const QString &ware, const EntryLines &lines, const QStrin
         auto it = left.find(l.goodsId);
         if (it == left.end())
             it = left.insert(l.goodsId, TfrmDM::myRetKC(ware, l.goodsId));
-        *it = Sql::money(*it - EntryTotals::number(l.quantity));
+        *it = Sql::money(*it - EntryTotals::baseQuantity(l));
         if (*it < 0)
             return EntryCheck::fail(QStringLiteral("商品 ") + l.code + QLatin1Char(' ') + l.name
                                         + QStringLiteral(" 库存不足，不能出库！"),

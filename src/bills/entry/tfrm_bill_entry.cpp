@@ -143,6 +143,7 @@ TfrmBillEntry::TfrmBillEntry(const Config &config, QWidget *parent)
     for (QLineEdit *e : {Edit1, Edit7, Edit8, Edit9})
         LookupKeyFilter::install(e, [this] { myFindUnits(); });
     connect(StringGrid1, &BillGrid::lookupRequested, this, &TfrmBillEntry::myFindSP);
+    watchUnits(StringGrid1, m_config.modeTag);
     connect(StringGrid1, &BillGrid::linesChanged, this, &TfrmBillEntry::mySumMoney);
     connect(StringGrid1, &BillGrid::historyRequested, this, &TfrmBillEntry::L1Click);
     connect(Edit3, &QLineEdit::textChanged, this, &TfrmBillEntry::Edit3Change);
@@ -359,7 +360,7 @@ void TfrmBillEntry::fillLine(int line, const EntryLine &l)
     QMap<int, QString> cells{{1, l.code},
                              {2, l.name},
                              {3, l.spec},
-                             {4, l.unit},
+                             {g.unitColumn, l.unit},
                              {g.priceColumn, l.price},
                              {g.quantityColumn, l.quantity},
                              {g.amountColumn, l.amount},
@@ -367,8 +368,10 @@ void TfrmBillEntry::fillLine(int line, const EntryLine &l)
                              {g.keyColumn, QString::number(l.goodsId)}};
     if (g.discountColumn >= 0)
         cells.insert(g.discountColumn, l.discount);
-    if (g.keyColumn + 1 < g.columns.size())
+    if (g.keyColumn + 1 < g.columns.size() && g.keyColumn + 1 != g.rateColumn)
         cells.insert(g.keyColumn + 1, l.purchasePrice);
+    if (g.rateColumn >= 0)
+        cells.insert(g.rateColumn, l.factor.isEmpty() ? QStringLiteral("1") : l.factor);
     StringGrid1->setLine(line, cells);
 }
 

@@ -88,6 +88,8 @@ TfrmCZ_In::TfrmCZ_In(QWidget *parent)
 
     connect(StringGrid1, &BillGrid::lookupRequested, this, &TfrmCZ_In::myFindSP);
     connect(StringGrid2, &BillGrid::lookupRequested, this, &TfrmCZ_In::myFindSPRK);
+    watchUnits(StringGrid1, kOutTag);
+    watchUnits(StringGrid2, kInTag);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmCZ_In::BitBtn1Click);
 
     myNew();

@@ -15,8 +15,10 @@
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 TfrmLineEntry::TfrmLineEntry(const QString &caption, QWidget *parent)
     : QDialog(parent), DateTimePicker1(new QDateEdit(this)),
@@ -39,7 +41,7 @@ EntryLines TfrmLineEntry::linesOf(const BillGrid *g)
     EntryLines lines;
     const BillGrid::Layout &l = g->layout();
     const int remarkColumn = l.amountColumn + 1;
-    const bool carriesPurchase = l.keyColumn + 1 < l.columns.size();
+    const bool carriesPurchase = l.keyColumn + 1 < l.columns.size() && l.keyColumn + 1 != l.rateColumn;
     for (int r = 1; r <= BillGrid::kLines; ++r) {
         if (!g->hasGoods(r))
             continue;
@@ -49,7 +51,9 @@ EntryLines TfrmLineEntry::linesOf(const BillGrid *g)
         e.code = g->text(r, 1);
         e.name = g->text(r, 2);
         e.spec = g->text(r, 3);
-        e.unit = g->text(r, 4);
+        e.unit = g->text(r, l.unitColumn);
+        if (l.rateColumn >= 0)
+            e.factor = g->text(r, l.rateColumn);
         e.price = g->text(r, l.priceColumn);
         if (l.discountColumn >= 0)
             e.discount = g->text(r, l.discountColumn);
@@ -70,6 +74,12 @@ void TfrmLineEntry::findGoods(BillGrid *g, const QString &tag)
         return;
     const QString typed = g->text(line, g->layout().codeColumn);
     try {
+        // A barcode wins over the search: the goods in that barcode's unit, no dialog.
+        const GoodsUnits::BarcodeHit hit = GoodsUnits::findBarcode(typed);
+        if (hit.goodsId != 0) {
+            scanned(g, tag, line, hit);
+            return;
+        }
         TfrmFindShop dlg(this);
         dlg.setWindowTitle(QStringLiteral("商品查找 上下键选择 回车键确认"));
         dlg.modeTag = tag;
@@ -115,6 +125,93 @@ void TfrmLineEntry::findGoods(BillGrid *g, const QString &tag)
     add.target = this;
     add.codeEdit()->setText(typed);
     add.exec();
+}
+
+void TfrmLineEntry::scanned(BillGrid *g, const QString &tag, int line, const GoodsUnits::BarcodeHit &hit)
+{
+    const BillGrid::Layout &l = g->layout();
+    // The same goods in the same unit on another line: one more there.
+    for (int other = 1; other <= BillGrid::kLines; ++other) {
+        if (other == line || g->text(other, l.keyColumn) != QString::number(hit.goodsId)
+            || g->text(other, l.unitColumn).compare(hit.unit, Qt::CaseInsensitive) != 0)
+            continue;
+        g->setText(other, l.quantityColumn, numText(EntryTotals::number(g->text(other, l.quantityColumn)) + 1));
+        g->recomputeAmount(other);
+        g->setText(line, l.codeColumn, QString());
+        linesChanged(tag);
+        return;
+    }
+    const LookupStatement s = LookupModes::goodsByIdQuery(tag, hit.goodsId);
+    QSqlQuery q = Sql::exec(s.text, s.values);
+    if (!q.next())
+        return;
+    QMap<QString, QString> row;
+    const QSqlRecord r = q.record();
+    for (int c = 0; c < r.count(); ++c) {
+        const QVariant v = q.value(c);
+        const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int
+                            || v.typeId() == QMetaType::LongLong;
+        row.insert(Sql::fieldName(q, c), v.isNull() ? QString() : number ? numText(v.toDouble()) : v.toString());
+    }
+    QMap<int, QString> cells = LookupModes::goodsLineCells(tag, LookupModes::goodsPickFrom(row, tag), pickUnitId());
+    if (!LookupModes::singleHitFillsRemark(tag))
+        cells[l.amountColumn + 1].clear();
+    if (hit.factor != 1) {
+        GoodsUnit unit;
+        unit.name = hit.unit;
+        unit.factor = hit.factor;
+        for (const GoodsUnit &u : GoodsUnits::of(hit.goodsId))
+            if (u.name == hit.unit)
+                unit = u;
+        const QMap<int, QString> unitCells = LookupModes::unitCells(tag, hit.goodsId, unit, pickUnitId());
+        for (auto it = unitCells.cbegin(); it != unitCells.cend(); ++it)
+            cells[it.key()] = it.value();
+    }
+    g->setLine(line, cells);
+    g->recomputeAmount(line);
+    linesChanged(tag);
+    g->setCurrent(line + 1, l.codeColumn);
+}
+
+void TfrmLineEntry::watchUnits(BillGrid *grid, const QString &tag)
+{
+    connect(grid, &BillGrid::unitRequested, this, [this, grid, tag](int line) { chooseUnit(grid, tag, line); });
+}
+
+void TfrmLineEntry::chooseUnit(BillGrid *g, const QString &tag, int line)
+{
+    const qint64 goodsId = g->text(line, g->layout().keyColumn).toLongLong();
+    GoodsUnitList units;
+    try {
+        units = GoodsUnits::of(goodsId);
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return;
+    }
+    if (units.size() < 2)
+        return;
+    QMenu menu(this);
+    for (const GoodsUnit &u : units) {
+        const QString caption = u.factor == 1 ? u.name
+                                              : QStringLiteral("%1（%2%3）").arg(u.name, numText(u.factor), units.first().name);
+        QAction *a = menu.addAction(caption);
+        connect(a, &QAction::triggered, this, [this, g, tag, line, u] { setLineUnit(g, tag, line, u); });
+    }
+    const QRect cell = g->visualItemRect(g->item(line - 1, g->layout().unitColumn));
+    menu.exec(g->viewport()->mapToGlobal(cell.bottomLeft()));
+}
+
+void TfrmLineEntry::setLineUnit(BillGrid *g, const QString &tag, int line, const GoodsUnit &unit)
+{
+    const qint64 goodsId = g->text(line, g->layout().keyColumn).toLongLong();
+    try {
+        g->setLine(line, LookupModes::unitCells(tag, goodsId, unit, pickUnitId()));
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return;
+    }
+    g->recomputeAmount(line);
+    linesChanged(tag);
 }
 
 void TfrmLineEntry::pickDone(const QString &modeTag)

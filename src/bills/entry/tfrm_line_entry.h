@@ -11,6 +11,7 @@
 #include "bills/entry/entry_check.h"
 #include "bills/entry/entry_line.h"
 #include "bills/entry/goods_pick_target.h"
+#include "masterdata/goods_units.h"
 #include "masterdata/new_shop_target.h"
 
 #include <QDialog>
@@ -40,10 +41,19 @@ public:
 protected:
     TfrmLineEntry(const QString &caption, QWidget *parent);
 
-    // The goods lookup of the current line of `grid` with the grid's mode tag: one hit
+    // The goods lookup of the current line of `grid` with the grid's mode tag: a barcode
+    // of a goods unit fills the line in that unit (scanned), else one hit
     // fills the line and moves to the next, several show the lookup, goods already on
     // another line count one more there, nothing found opens the goods quick-add.
     void findGoods(BillGrid *grid, const QString &modeTag);
+
+    // The unit column of `grid` offers the goods' units (a menu at the cell); the choice
+    // goes through setLineUnit.
+    void watchUnits(BillGrid *grid, const QString &modeTag);
+    void chooseUnit(BillGrid *grid, const QString &modeTag, int line);
+    // Keys a line in another unit of its goods: the unit, its price and rate; the amount
+    // and the totals follow.
+    void setLineUnit(BillGrid *grid, const QString &modeTag, int line, const GoodsUnit &unit);
 
     // The lines of the grid of `modeTag` changed: the window's totals.
     virtual void linesChanged(const QString &modeTag) { Q_UNUSED(modeTag); }
@@ -67,6 +77,9 @@ public:
     void reject() override;
 
 private:
+    // A barcode typed or scanned into the code cell of `line`: one more on the line with the
+    // same goods in the same unit, else the goods in the barcode's unit on this line.
+    void scanned(BillGrid *grid, const QString &modeTag, int line, const GoodsUnits::BarcodeHit &hit);
     // Any change of an input after the save enables "保存" again.
     void watchChanges();
     // The goods lines of every grid of the window, each as the text of its cells.

@@ -86,6 +86,7 @@ TfrmStockBillEntry::TfrmStockBillEntry(const Config &config, QWidget *parent)
     DBComStaff(handlerBox);
 
     connect(StringGrid1, &BillGrid::lookupRequested, this, &TfrmStockBillEntry::myFindSP);
+    watchUnits(StringGrid1, m_config.modeTag);
     connect(StringGrid1, &BillGrid::linesChanged, this, &TfrmStockBillEntry::mySumMoney);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmStockBillEntry::BitBtn1Click);
 

@@ -11,9 +11,11 @@ namespace {
 const int kQuietModules = 10;   // blank modules on each side, as Code 39 readers need
 } // namespace
 
-Code39 encodeCode39(const QString &data)
+Code39 encodeCode39(const QString &data) { return encode(BarcodeShape::Kind::Code39, data); }
+
+Bars encode(BarcodeShape::Kind kind, const QString &data)
 {
-    Code39 out;
+    Bars out;
     if (data.isEmpty()) {
         out.error = QStringLiteral("empty barcode");
         return out;
@@ -23,10 +25,24 @@ Code39 encodeCode39(const QString &data)
         out.error = QStringLiteral("out of memory");
         return out;
     }
-    s->symbology = BARCODE_CODE39;
+    using K = BarcodeShape::Kind;
+    switch (kind) {
+    case K::Code39: s->symbology = BARCODE_CODE39; break;
+    case K::Ean8:
+    case K::Ean13: s->symbology = BARCODE_EANX_CHK; break;
+    case K::UpcA: s->symbology = BARCODE_UPCA_CHK; break;
+    case K::Itf14: s->symbology = BARCODE_ITF14; break;
+    case K::Code128: s->symbology = BARCODE_CODE128; break;
+    }
     s->show_hrt = 0;
-    s->option_2 = 0;   // no check digit
-    const QByteArray bytes = data.toUpper().toUtf8();
+    s->option_2 = 0;   // Code 39: no check digit
+    // ITF-14 draws bearer bars round the symbol unless asked for binding bars; with no
+    // width they vanish, leaving only the bars.
+    s->output_options = BARCODE_BIND;
+    s->border_width = 0;
+    // ITF-14 is given without its check digit, which zint adds (kindOf has checked it).
+    const QString text = kind == K::Code39 ? data.toUpper() : kind == K::Itf14 ? data.left(13) : data;
+    const QByteArray bytes = text.toUtf8();
     const int rc = ZBarcode_Encode_and_Buffer_Vector(
         s, reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(), 0);
     if (rc >= ZINT_ERROR || !s->vector || s->width <= 0) {
@@ -38,6 +54,8 @@ Code39 encodeCode39(const QString &data)
     QList<QPair<float, float>> bars;
     float minX = 1e9f, maxX = -1e9f;
     for (zint_vector_rect *r = s->vector->rectangles; r; r = r->next) {
+        if (r->width > r->height)
+            continue;   // a bearer or binding bar, not a bar of the code
         bars.append({r->x, r->width});
         minX = std::min(minX, r->x);
         maxX = std::max(maxX, r->x + r->width);
@@ -64,6 +82,11 @@ Code39 encodeCode39(const QString &data)
 
 bool drawCode39(QPainter &painter, const QRectF &rect, const QString &data, const QFont &textFont)
 {
+    return draw(painter, rect, data, textFont, BarcodeShape::Kind::Code39);
+}
+
+bool draw(QPainter &painter, const QRectF &rect, const QString &data, const QFont &textFont, BarcodeShape::Kind kind)
+{
     painter.save();
     painter.setFont(textFont);
     const QFontMetricsF fm(textFont, painter.device());
@@ -72,7 +95,7 @@ bool drawCode39(QPainter &painter, const QRectF &rect, const QString &data, cons
     painter.setPen(Qt::black);
     painter.drawText(textRect, Qt::AlignCenter, data);
 
-    const Code39 code = encodeCode39(data);
+    const Bars code = encode(kind, data);
     if (!code.error.isEmpty()) {
         painter.restore();
         return false;

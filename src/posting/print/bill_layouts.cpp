@@ -419,7 +419,7 @@ ReportLayout assembly(const QString &billNum, const QDateTime &printed)
         // The header holds no totals: add up the lines (nothing shown when there are none).
         double count = 0, sum = 0;
         for (const Record &r : lines) {
-            count += r.value("theCount").toDouble();
+            count += r.value("theBaseCount").toDouble();
             sum += r.value("theSum").toDouble();
         }
         t.totals.append(goodsTotals(w, lines.isEmpty() ? QString() : PrintFormat::general(count),
@@ -443,7 +443,7 @@ ReportLayout purchaseSettlements(const QString &billNum, const QDateTime &printe
     return settlements(false, billNum, printed);
 }
 
-ReportLayout labels(const QString &condition, const QVariantList &values)
+ReportLayout labels(const QString &condition, const QVariantList &values, bool perUnit)
 {
     const QList<Record> goods = PrintData::all(
         QStringLiteral("select * from SShop Where (theDel='否') ") + condition, values);
@@ -453,17 +453,42 @@ ReportLayout labels(const QString &condition, const QVariantList &values)
     l.margins = QMarginsF(2, 2, 2, 2);
     l.bodyPt = 7;
     l.pageNumbers = false;
-    for (const Record &g : goods) {
+    const auto add = [&l](const Record &g, const QString &unit, const QString &price, const QString &barcode,
+                          BarcodeShape::Kind kind) {
         ReportLabel label;
         label.rows.append(row({cell(QStringLiteral("名称："), text(g, "theName"))}));
-        label.rows.append(row({cell(QStringLiteral("分类："), text(g, "theType")),
-                               cell(QStringLiteral("单位："), text(g, "theUnit"))}));
-        label.rows.append(row({cell(QStringLiteral("规格："), text(g, "theStand")),
-                               cell(QStringLiteral("单价："), PrintFormat::fixed2(g.value("theXS")))}));
+        label.rows.append(row({cell(QStringLiteral("分类："), text(g, "theType")), cell(QStringLiteral("单位："), unit)}));
+        label.rows.append(row({cell(QStringLiteral("规格："), text(g, "theStand")), cell(QStringLiteral("单价："), price)}));
         for (ReportRow &r : label.rows)
             r.oneLine = true;   // a long name must not push the barcode off the label
-        label.barcode = text(g, "theNum");
+        label.barcode = barcode;
+        label.symbology = kind;
         l.labels.append(label);
+    };
+    for (const Record &g : goods) {
+        const QString code = text(g, "theNum");
+        if (!perUnit) {
+            add(g, text(g, "theUnit"), PrintFormat::fixed2(g.value("theXS")), code, BarcodeShape::Kind::Code39);
+            continue;
+        }
+        const QList<Record> units = PrintData::all(
+            QStringLiteral("select theBH, theName, theRate, theCode, theXS from SShopUnit where SID=? order by theBH"),
+            {g.value("ID")});
+        QString baseBarcode;
+        for (const Record &u : units)
+            if (u.value("theBH").toInt() == 0)
+                baseBarcode = text(u, "theCode");
+        add(g, text(g, "theUnit"), PrintFormat::fixed2(g.value("theXS")), baseBarcode.isEmpty() ? code : baseBarcode,
+            baseBarcode.isEmpty() ? BarcodeShape::Kind::Code39 : BarcodeShape::kindOf(baseBarcode));
+        for (const Record &u : units) {
+            const QString barcode = text(u, "theCode");
+            if (u.value("theBH").toInt() == 0 || barcode.isEmpty())
+                continue;
+            const QVariant own = u.value("theXS");
+            const double price = own.isNull() ? g.value("theXS").toDouble() * u.value("theRate").toDouble()
+                                              : own.toDouble();
+            add(g, text(u, "theName"), PrintFormat::fixed2(price), barcode, BarcodeShape::kindOf(barcode));
+        }
     }
     return l;
 }

@@ -26,7 +26,10 @@ ReportLayout assembly(const QString &billNum, const QDateTime &printed);        
 ReportLayout salesSettlements(const QString &billNum, const QDateTime &printed);  // xssk
 ReportLayout purchaseSettlements(const QString &billNum, const QDateTime &printed); // cgfk
 // Barcode labels of the live goods matching the extra condition (an SQL fragment such as
-// " AND (ID = ?)" with its values), one label per goods item.
-ReportLayout labels(const QString &condition, const QVariantList &values);
+// " AND (ID = ?)" with its values), one label per goods item with its code in Code 39.
+// perUnit: one label per unit instead, with that unit's name, sales price and barcode in
+// the symbology the barcode calls for; the base unit without a barcode of its own keeps
+// the goods code, a larger unit without one gets no label.
+ReportLayout labels(const QString &condition, const QVariantList &values, bool perUnit = false);
 
 } // namespace BillLayouts

@@ -82,19 +82,32 @@ QString headerPlain(const QString &table)
     return QStringLiteral("select * from %1 Where theNum=?").arg(table);
 }
 
+namespace {
+// A line as keyed (unit, quantity, price), its quantity in the base unit as theBaseCount.
+// Lines written before units existed have theRate 0: the base unit.
+QString keyedLine(const QString &table, const QString &priceFactor = {})
+{
+    return QStringLiteral("CASE WHEN %1.theRate > 0 AND %1.theUName <> '' THEN %1.theUName ELSE SShop.theUnit END as theUnit,"
+                          "CASE WHEN %1.theRate > 0 THEN %1.theUCount ELSE %1.theCount END as theCount,"
+                          "CASE WHEN %1.theRate > 0 THEN %1.theUPrice ELSE %1.thePrice END%2 as thePrice,"
+                          "%1.theCount as theBaseCount")
+        .arg(table, priceFactor);
+}
+} // namespace
+
 QString goodsLines(const QString &table)
 {
-    return QStringLiteral("select theName,theStand,theUnit,theCount,thePrice,theSum,theBH,"
+    return QStringLiteral("select theName,theStand,%2,theSum,theBH,"
                           "%1.Remark as Remark,SShop.theNum as theNum from %1 "
                           "INNER JOIN SShop ON %1.SID = SShop.ID Where %1.theNum=? order by theBH")
-        .arg(table);
+        .arg(table, keyedLine(table));
 }
 
 QString salesLines(bool customFields)
 {
-    return QStringLiteral("select theName,theStand,theUnit,theCount,"
-                          "thePrice*UXS_List.theZK/100 as thePrice,theSum,theBH,"
+    return QStringLiteral("select theName,theStand,%1,theSum,theBH,"
                           "UXS_List.Remark as Remark,SShop.theNum as theNum,UXS_List.theZK as theZK")
+               .arg(keyedLine(QStringLiteral("UXS_List"), QStringLiteral("*UXS_List.theZK/100")))
            + (customFields ? QStringLiteral(",theCS1,theCS2,theCS3") : QString())
            + QStringLiteral(" from UXS_List INNER JOIN SShop ON UXS_List.SID = SShop.ID "
                             "Where UXS_List.theNum=? order by theBH");

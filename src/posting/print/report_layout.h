@@ -1,6 +1,8 @@
 #pragma once
 // The layout model of the report engine: what a printed document holds, independent of
 // where it goes (preview, printer, PDF file). Sizes are in millimetres, fonts in points.
+#include "posting/barcode_shape.h"
+
 #include <QList>
 #include <QMarginsF>
 #include <QSizeF>
@@ -51,11 +53,13 @@ struct ReportTable
     QList<ReportRow> totals;         // rows printed right after the last line
 };
 
-// One label page: text rows from the top, then a Code 39 barcode filling the rest.
+// One label page: text rows from the top, then a barcode filling the rest (Code 39 for a
+// goods code; a unit's barcode in its own symbology).
 struct ReportLabel
 {
     QList<ReportRow> rows;
     QString barcode;
+    BarcodeShape::Kind symbology = BarcodeShape::Kind::Code39;
 };
 
 struct ReportLayout

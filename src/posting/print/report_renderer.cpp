@@ -369,7 +369,7 @@ void ReportRenderer::renderLabels(QPainter &p, QPagedPaintDevice *device, const 
         }
         if (!label.barcode.isEmpty()) {
             const QRectF area(m.left, y + 0.5 * m.mmY, m.width, bottom - y - 0.5 * m.mmY);
-            Barcode::drawCode39(p, area, label.barcode, font(m_layout, 6));
+            Barcode::draw(p, area, label.barcode, font(m_layout, 6), label.symbology);
         }
     }
 }

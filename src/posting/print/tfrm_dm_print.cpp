@@ -46,9 +46,9 @@ bool TfrmDMPrint::PrintOut_XS1(const QString &billNum, QWidget *parent)
                          PrintRun::Output::Printer, parent);
 }
 
-bool TfrmDMPrint::PrintTM(const QString &condition, const QVariantList &values, QWidget *parent)
+bool TfrmDMPrint::PrintTM(const QString &condition, const QVariantList &values, QWidget *parent, bool perUnit)
 {
-    return PrintRun::run([&] { return BillLayouts::labels(condition, values); },
+    return PrintRun::run([&] { return BillLayouts::labels(condition, values, perUnit); },
                          PrintRun::Output::Preview, parent);
 }
 

@@ -34,8 +34,9 @@ public:
     static bool PrintCZ(const QString &billNum, QWidget *parent = nullptr);      // 商品拆装单
     // Barcode labels of the live goods; condition is appended to the goods filter, e.g.
     // " AND (ID = ?)" with values {id}, or the goods list's current filter.
+    // perUnit: a label for each unit with its barcode (BillLayouts::labels).
     static bool PrintTM(const QString &condition = QString(), const QVariantList &values = {},
-                        QWidget *parent = nullptr);
+                        QWidget *parent = nullptr, bool perUnit = false);
     // Till receipt of a sales issue on the default printer.
     static bool myPos_XS(const QString &billNum, QWidget *parent = nullptr);
 };
