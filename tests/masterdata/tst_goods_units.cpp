@@ -273,8 +273,10 @@ void TestGoodsUnits::importWithAndWithoutUnitColumns()
     r = ShopImport::run(sheet({withUnits, row}), false, {});
     QVERIFY2(r.ok, qPrintable(r.message));
     const int id = Sql::scalar("SELECT ID FROM SShop WHERE theName = '啤酒'").toInt();
-    QCOMPARE(TestDb::rows("SELECT theBH, theName, theRate, theCode, theXS FROM SShopUnit WHERE SID = ? ORDER BY theBH", {id}),
-             (QStringList{"0|听|1|6901234567892|", "1|箱|24|16901234567899|100", "2|件|12||"}));
+    // No own price (NULL, shown as -1): the base price times the rate.
+    QCOMPARE(TestDb::rows("SELECT theBH, theName, theRate, theCode, COALESCE(theXS, -1) FROM SShopUnit WHERE SID = ? "
+                          "ORDER BY theBH", {id}),
+             (QStringList{"0|听|1|6901234567892|-1", "1|箱|24|16901234567899|100", "2|件|12||-1"}));
 
     // A refused unit names its row and nothing of the file is imported.
     QStringList other = row;

@@ -333,8 +333,8 @@ void TestDatabase::olderFileGetsUnitTablesAndColumns()
     QVERIFY(columns.value("ujh_list").contains("theucount"));
     QVERIFY(columns.value("uxs_list").contains("theuprice"));
     QCOMPARE(TestDb::rows("SELECT theCount, theRate FROM UJH_List"), QStringList{"24|0"});
-    QVERIFY(TestDb::rows("SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'SShopUnit%'").size() == 2
-            || TestDb::onServer());
+    QVERIFY(TestDb::onServer()
+            || TestDb::rows("SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'SShopUnit%'").size() == 2);
     db.reopen();   // a current file is left as it is
     QCOMPARE(TestDb::rows("SELECT theCount, theRate FROM UJH_List"), QStringList{"24|0"});
 }
