@@ -153,7 +153,9 @@ void TfrmLineEntry::scanned(BillGrid *g, const QString &tag, int line, const Goo
                             || v.typeId() == QMetaType::LongLong;
         row.insert(Sql::fieldName(q, c), v.isNull() ? QString() : number ? numText(v.toDouble()) : v.toString());
     }
-    QMap<int, QString> cells = LookupModes::goodsLineCells(tag, LookupModes::goodsPickFrom(row, tag), pickUnitId());
+    // A barcode of a larger unit: its price is recalled once, for that unit, below.
+    QMap<int, QString> cells =
+        LookupModes::goodsLineCells(tag, LookupModes::goodsPickFrom(row, tag), pickUnitId(), hit.factor == 1);
     if (!LookupModes::singleHitFillsRemark(tag))
         cells[l.amountColumn + 1].clear();
     if (hit.factor != 1) {
