@@ -164,12 +164,13 @@ QVariant ResultModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= m_rows.size() || index.column() >= m_fields.size())
         return {};
     const QVariant &v = m_rows.at(index.row()).at(index.column());
+    // A computed column shows and exports its text; it sorts by the value beneath.
+    if (!m_columnTexts.isEmpty() && (role == Qt::DisplayRole || role == Qt::ToolTipRole || role == Qt::UserRole)) {
+        const auto t = m_columnTexts.constFind(m_fields.at(index.column()));
+        if (t != m_columnTexts.cend())
+            return (*t)(*this, index.row());
+    }
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
-        if (!m_columnTexts.isEmpty()) {
-            const auto t = m_columnTexts.constFind(m_fields.at(index.column()));
-            if (t != m_columnTexts.cend())
-                return (*t)(*this, index.row());
-        }
         if (v.isNull())
             return QString();
         if (isNumber(v))

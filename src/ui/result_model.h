@@ -60,8 +60,9 @@ public:
     QVariant value(int row, const QString &field) const;     // invalid when absent
     QString text(int row, const QString &field) const;       // as shown in the grid
 
-    // The text of a column computed from its row (e.g. a quantity in several units), for
-    // every query the model loads until it is set again; an empty function removes it.
+    // The text of a column computed from its row (e.g. a quantity in several units), shown
+    // and exported (the column still sorts by its value), for every query the model loads
+    // until it is set again; an empty function removes it.
     using ColumnText = std::function<QString(const ResultModel &model, int row)>;
     void setColumnText(const QString &field, const ColumnText &text);
 

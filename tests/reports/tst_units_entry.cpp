@@ -19,6 +19,12 @@
 #include "posting/num_text.h"
 #include "posting/print/tfrm_dm_print.h"
 #include "reports/bill_statistics.h"
+#include "reports/goods_ledger.h"
+#include "reports/stock_query.h"
+#include "reports/tfrm_kc.h"
+#include "reports/tfrm_slist.h"
+#include "ui/result_grid.h"
+#include "ui/result_model.h"
 #include "reports/period_report.h"
 #include "support/test_db.h"
 
@@ -257,6 +263,40 @@ private slots:
         QCOMPARE(TestDb::rows("select theType,ICount,OCount from SList where theType like '%删除' order by ID"),
                  (QStringList{"销售出库删除|24|0", "销售出库删除|5|0"}));
         Q_UNUSED(bought);
+    }
+
+    // The stock query and the goods ledger show the stock in the goods' own units; goods
+    // with one unit show it in that unit; the column sorts and exports as shown.
+    void stockShownInUnits()
+    {
+        TestDb db;
+        signIn();
+        const qint64 cola = addCola();
+        const qint64 pen = addGoods(QStringLiteral("P1"), QStringLiteral("笔"), 1, 2);
+        const qint64 supplier = addUnit(QStringLiteral("饮料批发"), QStringLiteral("供应商"));
+        EntryBill buy = tradingBill(supplier, cola, QStringLiteral("0"));
+        buy.lines = {line(1, cola, "箱", "24", "3", "48"), line(2, cola, "瓶", "1", "5", "2"),
+                     line(3, pen, "箱", "1", "4", "1")};
+        QVERIFY(!PurchaseReceiptService::save(buy).isEmpty());
+
+        TfrmKC w;
+        w.query();
+        ResultModel *m = w.grid()->result();
+        QCOMPARE(m->rowCount(), 2);
+        QStringList shown;
+        for (int r = 0; r < m->rowCount(); ++r)
+            shown << m->text(r, "库存数量") + "=" + m->text(r, StockQuery::unitsCountCaption())
+                         + "=" + m->data(m->index(r, m->column(StockQuery::unitsCountCaption())), Qt::UserRole).toString();
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"4=4箱=4箱", "77=3箱5瓶=3箱5瓶"}));
+
+        TfrmSList ledger;
+        ledger.goodsId = cola;
+        ledger.show();
+        ResultModel *l = ledger.grid()->result();
+        QCOMPARE(l->rowCount(), 2);
+        QCOMPARE(l->text(0, GoodsLedger::unitsCountCaption()), QStringLiteral("3箱"));
+        QCOMPARE(l->text(1, GoodsLedger::unitsCountCaption()), QStringLiteral("3箱5瓶"));
     }
 
     // A pre-stored bill re-opened and the printed bill show the lines as keyed; a file's
