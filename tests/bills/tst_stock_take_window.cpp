@@ -138,6 +138,11 @@ void TestStockTakeWindow::countByCodeScanAndLookupThenResume()
             scan(w, QStringLiteral("B01"));
         QCOMPARE(countedOf(w, QStringLiteral("B01")), QStringLiteral("3"));
         QCOMPARE(w.sheet()->rowCount(), 3);
+        // The barcode of a box of 12 counts the 12 it holds: the count stays in the base unit.
+        Sql::exec(QStringLiteral("INSERT INTO SShopUnit (SID, theBH, theName, theRate, theCode) VALUES (?, 1, '盒', 12, '16901234567899')"),
+                  {s.plum});
+        scan(w, QStringLiteral("16901234567899"));
+        QCOMPARE(countedOf(w, QStringLiteral("B01")), QStringLiteral("15"));
         // A name finds its goods through the lookup (one hit: at once).
         scan(w, QStringLiteral("梨"));
         QCOMPARE(countedOf(w, QStringLiteral("A02")), QStringLiteral("1"));
@@ -161,7 +166,7 @@ void TestStockTakeWindow::countByCodeScanAndLookupThenResume()
     QCOMPARE(again.currentNum(), num);
     QCOMPARE(countedOf(again, QStringLiteral("A01")), QStringLiteral("7"));
     QCOMPARE(countedOf(again, QStringLiteral("A02")), QStringLiteral("1"));
-    QCOMPARE(countedOf(again, QStringLiteral("B01")), QStringLiteral("3"));
+    QCOMPARE(countedOf(again, QStringLiteral("B01")), QStringLiteral("15"));
     // A second count of the same goods is refused, naming this one.
     again.countBox->setCurrentIndex(0);
     emit again.countBox->activated(0);

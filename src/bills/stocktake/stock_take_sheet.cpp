@@ -98,13 +98,13 @@ void StockTakeSheet::lineChanged(int lineIndex)
     emit countsChanged();
 }
 
-double StockTakeSheet::countOneMore(qint64 goodsId)
+double StockTakeSheet::countOneMore(qint64 goodsId, double step)
 {
     const auto it = m_index.constFind(goodsId);
     if (it == m_index.cend())
         return 0;
     StockTakeLine &l = m_lines[*it];
-    l.counted = Sql::money(l.counted.value_or(0) + 1);
+    l.counted = Sql::money(l.counted.value_or(0) + step);
     lineChanged(*it);
     return *l.counted;
 }

@@ -29,8 +29,9 @@ public:
     int rowOfGoods(qint64 goodsId) const;
     bool hasGoods(qint64 goodsId) const { return m_index.contains(goodsId); }
     void addLine(const StockTakeLine &line);     // a goods item just put on the count
-    // One more counted (a scan in 扫描计数 mode); returns the new count.
-    double countOneMore(qint64 goodsId);
+    // One more counted (a scan in 扫描计数 mode): `step` base units, the rate of the
+    // scanned barcode's unit (a carton of 24 counts 24); returns the new count.
+    double countOneMore(qint64 goodsId, double step = 1);
     // Sets a line's counted quantity from a typed text: empty clears it; false when the
     // text is no number or below zero.
     bool setCountText(int row, const QString &text);

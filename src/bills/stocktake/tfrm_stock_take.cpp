@@ -1,4 +1,5 @@
 #include "bills/stocktake/tfrm_stock_take.h"
+#include "masterdata/goods_units.h"
 #include "bills/entry/lookup_modes.h"
 #include "bills/entry/tfrm_find_shop.h"
 #include "bills/stocktake/stock_take_layouts.h"
@@ -339,10 +340,14 @@ void TfrmStockTake::findGoods()
     if (typed.isEmpty() || m_num.isEmpty())
         return;
     qint64 id = 0;
+    double step = 1;
     try {
         // A scanned barcode or a typed code finds its goods at once; any other text goes
-        // through the goods lookup.
-        id = StockTakeService::goodsByCode(typed);
+        // through the goods lookup. The count stays in the base unit, against the book
+        // stock: a scanned barcode of a larger unit counts its base units.
+        const GoodsUnits::BarcodeHit hit = GoodsUnits::findBarcode(typed);
+        id = hit.goodsId != 0 ? hit.goodsId : StockTakeService::goodsByCode(typed);
+        step = hit.goodsId != 0 ? hit.factor : 1;
         if (id == 0)
             id = TfrmFindShop::chooseOne(this, kModeTag, typed);
         if (id == 0) {
@@ -353,10 +358,10 @@ void TfrmStockTake::findGoods()
         Msg::error(this, e.text());
         return;
     }
-    goToGoods(id);
+    goToGoods(id, step);
 }
 
-void TfrmStockTake::goToGoods(qint64 goodsId)
+void TfrmStockTake::goToGoods(qint64 goodsId, double step)
 {
     if (!m_sheet->hasGoods(goodsId)) {
         QString refusal;
@@ -375,7 +380,7 @@ void TfrmStockTake::goToGoods(qint64 goodsId)
         m_sheet->addLine(line);
     }
     if (scanBox->isChecked())
-        m_sheet->countOneMore(goodsId);
+        m_sheet->countOneMore(goodsId, step);
     int row = m_sheet->rowOfGoods(goodsId);
     if (row < 0) {
         showBox->setCurrentIndex(0);

@@ -73,7 +73,8 @@ private:
     void setMode();
     // Unsaved counts before leaving the count: saved when the user says so; false to stay.
     bool leaveCount();
-    void goToGoods(qint64 goodsId);
+    // The goods' line, put on the count when missing; with 扫描计数 `step` more counted.
+    void goToGoods(qint64 goodsId, double step = 1);
 
     StockTakeSheet *m_sheet;
     QTableView *m_grid;
