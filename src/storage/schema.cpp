@@ -74,7 +74,7 @@ QList<Table> buildTables()
     // base units it holds (theRate), its barcode and its own prices (NULL: the base price
     // times theRate). A row with theBH 0 and theRate 1 carries the base unit's own barcode.
     t.append({"SShopUnit", {{"SID", INT}, {"theBH", INT}, {"theName", T}, {"theRate", NUM}, {"theCode", T},
-                            {"theJH", NUM}, {"theXS", NUM}}, 3});
+                            {"theJH", NUM}, {"theXS", NUM}}, 6});
     // The units' opening balances (SUnits keeps only the running ones); see UnitOpenings.
     t.append({"SUnitsQC", {{"UID", INT}, {"theYS", MONEY}, {"theYF", MONEY}}, 2});
     for (const char *reg : {"SWare", "SAccount", "SStaff"})
@@ -153,10 +153,10 @@ QList<Table> buildTables()
         // every report read the same figures whatever unit was keyed. The line as keyed:
         // the unit, how many base units it holds, the quantity and the price in it. Lines
         // written before units existed have theRate 0: they are in the base unit.
-        c.append({"theUName", T, 3});
-        c.append({"theRate", NUM, 3});
-        c.append({"theUCount", NUM, 3});
-        c.append({"theUPrice", NUM, 3});
+        c.append({"theUName", T, 6});
+        c.append({"theRate", NUM, 6});
+        c.append({"theUCount", NUM, 6});
+        c.append({"theUPrice", NUM, 6});
         t.append({lines, c});
     }
     // Stock-takes (库存盘点): the count of one warehouse and its lines. A line's theCount is
