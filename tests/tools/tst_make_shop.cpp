@@ -107,6 +107,9 @@ EntryBill oneLineBill(qint64 unitId, qint64 goodsId, bool sales)
     l.goodsId = goodsId;
     l.code = QStringLiteral("c");
     l.name = QStringLiteral("n");
+    // The grid fills the unit a line is keyed in: here the goods' base unit.
+    l.unit = Sql::scalar(QStringLiteral("SELECT theUnit FROM SShop WHERE ID = ?"), {goodsId}).toString();
+    l.factor = QStringLiteral("1");
     l.price = QStringLiteral("2.5");
     l.quantity = QStringLiteral("1");
     l.amount = QStringLiteral("2.5");

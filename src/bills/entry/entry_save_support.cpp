@@ -30,7 +30,9 @@ QString keyedMarks() { return QStringLiteral(",?,?,?,?"); }
 
 QVariantList keyedValues(const EntryLine &l)
 {
-    return {l.unit, EntryTotals::factor(l), value(l.quantity), value(l.price)};
+    // A line given without its unit's name (a caller other than a window) is in the base
+    // unit: stored as empty text, like the other text columns left empty.
+    return {l.unit.isNull() ? QStringLiteral("") : l.unit, EntryTotals::factor(l), value(l.quantity), value(l.price)};
 }
 
 QString keyedSelect(const QString &lines)
