@@ -1,7 +1,9 @@
 // Goods in several units on the generated shop (a third of its goods have a pack of 6 and
 // a carton of 24 with their own barcodes):
 // - a barcode scanned into the sales issue's line grid until the goods stand on their line
-//   in the barcode's unit (goal: 5 ms), against the bare look-up of the barcode;
+//   in the barcode's unit with the price recalled from the customer's bills (goal: 5 ms),
+//   against the bare look-up of the barcode; each bill of 98 scans is for another customer,
+//   the customers drawn as often as they buy in the shop;
 // - saving a posted 99-line purchase receipt keyed in mixed units (base unit, pack,
 //   carton), against the same receipt of the same goods keyed in base units, in the same
 //   run (goal: 1.2 times).
@@ -30,6 +32,7 @@ constexpr int kLines = 99;
 struct UnitBarcode { qint64 goods; QString unit, factor, barcode; };
 std::vector<UnitBarcode> g_barcodes;   // every barcode of a unit other than the base one
 std::vector<qint64> g_suppliers;
+std::vector<qint64> g_customers;   // the customers of the shop's sales bills, as often as they buy
 std::map<std::string, BenchData::Mean> g_ms;
 int g_turn = 0;
 
@@ -43,6 +46,9 @@ void loadChoices()
     QSqlQuery u = Sql::exec(QStringLiteral("SELECT ID FROM SUnits WHERE theType <> '客户' ORDER BY ID"));
     while (u.next())
         g_suppliers.push_back(u.value(0).toLongLong());
+    QSqlQuery c = Sql::exec(QStringLiteral("SELECT UID FROM UXS WHERE ID % 50 = 0 ORDER BY ID"));
+    while (c.next())
+        g_customers.push_back(c.value(0).toLongLong());
 }
 
 const UnitBarcode &nextBarcode() { return g_barcodes[(size_t(g_turn++) * 7919) % g_barcodes.size()]; }
@@ -58,8 +64,10 @@ void BM_Scan(benchmark::State &state, bool bare)
         state, 0,
         [&] {
             if (line == 0 || line >= BillGrid::kLines) {
+                // A new bill for the next customer: the price recall looks up their bills.
                 g->clearAll();
                 line = 0;
+                window.Lab_Units = QString::number(g_customers[size_t(g_turn) % g_customers.size()]);
             }
             ++line;
             barcode = nextBarcode().barcode;

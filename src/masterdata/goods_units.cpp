@@ -198,17 +198,35 @@ BarcodeHit findBarcode(const QString &barcode)
     BarcodeHit hit;
     if (barcode.isEmpty())
         return hit;
-    QSqlQuery q = Sql::exec(QStringLiteral("SELECT U.SID, U.theBH, U.theName, U.theRate, S.theUnit FROM SShopUnit U "
-                                           "INNER JOIN SShop S ON U.SID = S.ID WHERE U.theCode = ? AND S.theDel = '否' "
-                                           "AND S.theState = '启用' ORDER BY U.ID")
+    QSqlQuery q = Sql::exec(QStringLiteral("SELECT U.SID, U.theBH, U.theName, U.theRate, U.theCode, U.theJH, U.theXS,"
+                                           " S.theNum, S.theName, S.theStand, S.Remark, S.theUnit, S.theZK, S.theJH,"
+                                           " S.theXS FROM SShopUnit U INNER JOIN SShop S ON U.SID = S.ID"
+                                           " WHERE U.theCode = ? AND S.theDel = '否' AND S.theState = '启用' ORDER BY U.ID")
                                 + Sql::limit1(),
                             {barcode});
     if (!q.next())
         return hit;
     hit.goodsId = q.value(0).toLongLong();
-    const bool base = q.value(1).toInt() == 0;
-    hit.unit = base ? q.value(4).toString() : q.value(2).toString();
-    hit.factor = base ? 1 : q.value(3).toDouble();
+    hit.code = q.value(7).toString();
+    hit.name = q.value(8).toString();
+    hit.spec = q.value(9).toString();
+    hit.remark = q.value(10).toString();
+    hit.baseUnit = q.value(11).toString();
+    hit.discount = q.value(12).isNull() ? QString() : numText(q.value(12).toDouble());
+    hit.basePurchase = q.value(13).toDouble();
+    hit.baseSales = q.value(14).toDouble();
+    hit.unit.barcode = q.value(4).toString();
+    if (q.value(1).toInt() == 0) {
+        // The base unit's own barcode: the base unit at the base prices.
+        hit.unit.name = hit.baseUnit;
+        return hit;
+    }
+    hit.unit.name = q.value(2).toString();
+    hit.unit.factor = q.value(3).toDouble();
+    hit.unit.ownPurchase = !q.value(5).isNull();
+    hit.unit.purchase = q.value(5).toDouble();
+    hit.unit.ownSales = !q.value(6).isNull();
+    hit.unit.sales = q.value(6).toDouble();
     return hit;
 }
 

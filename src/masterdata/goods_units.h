@@ -61,13 +61,24 @@ GoodsUnitInputs inputsOf(qint64 goodsId);
 // The base unit's own barcode, empty when none.
 QString baseBarcode(qint64 goodsId);
 
-// A live, active item holding the barcode in one of its units.
+// What a scanned barcode stands for: the live, active item holding it, the unit it marks
+// with how many base units that holds, and the unit's list prices (its own, else the base
+// price times the rate). goodsId 0: nobody holds the barcode.
 struct BarcodeHit
 {
     qint64 goodsId = 0;
-    QString unit;
-    double factor = 1;
+    QString code, name, spec, remark;   // the item's
+    QString baseUnit;                   // SShop.theUnit
+    QString discount;                   // the item's sales discount (theZK)
+    double basePurchase = 0, baseSales = 0;
+    GoodsUnit unit;                     // the barcode's unit, with its own prices if any
+
+    double factor() const { return unit.factor; }
+    double purchasePrice() const { return unit.purchasePrice(basePurchase); }
+    double salesPrice() const { return unit.salesPrice(baseSales); }
 };
+// One statement, on the barcode's index: what every scan in a bill, the stock-take or the
+// till starts from.
 BarcodeHit findBarcode(const QString &barcode);
 
 // A base quantity in the item's larger units, largest first, the rest in the base unit:

@@ -38,7 +38,8 @@ QString recallPrice(const QString &listPriceColumn, bool recall, const QString &
         onlyValue(QStringLiteral("SELECT %1 FROM SShop WHERE ID = ?").arg(listPriceColumn), {goodsId});
     if (listPrice.isValid())
         price = numText(listPrice.toDouble());
-    if (!recall)
+    // No supplier or customer chosen yet: no bill of theirs to recall a price from.
+    if (!recall || unitId <= 0)
         return price;
     QSqlQuery q = Sql::exec(
         QStringLiteral("SELECT L.thePrice FROM %1 H INNER JOIN %2 L ON H.theNum = L.theNum"
@@ -190,6 +191,8 @@ QString Costing::myRetXSPrice(qint64 goodsId, qint64 unitId)
 bool Costing::lastUnitPrice(const QString &header, const QString &lines, qint64 goodsId, qint64 unitId,
                             const QString &unitName, double factor, double *price)
 {
+    if (unitId <= 0)
+        return false;
     QSqlQuery q = Sql::exec(
         QStringLiteral("SELECT L.thePrice, L.theUName, L.theRate, L.theUPrice FROM %1 H INNER JOIN %2 L ON H.theNum = L.theNum"
                        " WHERE H.theDel = ? AND L.SID = ? AND H.UID = ? ORDER BY L.ID DESC")

@@ -79,8 +79,14 @@ private slots:
         QVERIFY(TestDb::count(QStringLiteral("UXS_SK")) > 0);
         QVERIFY(TestDb::count(QStringLiteral("UCG_O_SK")) > 0);
         QVERIFY(TestDb::count(QStringLiteral("URetailSale")) > 0);
+        // Lines of every goods bill were keyed in larger and fractional units too.
+        for (const char *t : {"UJH_List", "UCG_O_List", "UXS_List", "UXS_O_List", "UDB_List", "UBS_List", "UBY_List",
+                              "UCZ_I_List", "UCZ_O_List"}) {
+            QVERIFY2(TestDb::count(QString::fromLatin1(t), QStringLiteral("theRate = 24")) > 0, t);
+            QVERIFY2(TestDb::count(QString::fromLatin1(t), QStringLiteral("theRate = 2.5")) > 0, t);
+        }
         const QList<CheckRule> rules = ConsistencyCheck::run();
-        QCOMPARE(rules.size(), 16);
+        QCOMPARE(rules.size(), 17);
         QVERIFY2(ConsistencyCheck::allHold(rules), qPrintable(describe(rules)));
         QVERIFY(ConsistencyCheck::report(rules).startsWith(QStringLiteral("✓ 库存数量")));
         // The units were registered with openings, kept beside them: without them the

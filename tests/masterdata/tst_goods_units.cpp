@@ -92,11 +92,15 @@ void TestGoodsUnits::savedAndReadBack()
 
     const GoodsUnits::BarcodeHit carton = GoodsUnits::findBarcode("16901234567899");
     QCOMPARE(carton.goodsId, qint64(id));
-    QCOMPARE(carton.unit, QStringLiteral("箱"));
-    QCOMPARE(carton.factor, 24.0);
+    QCOMPARE(carton.unit.name, QStringLiteral("箱"));
+    QCOMPARE(carton.factor(), 24.0);
+    QCOMPARE(carton.name, QStringLiteral("可乐"));
+    QCOMPARE(carton.salesPrice(), 66.0);          // its own price
+    QCOMPARE(carton.purchasePrice(), 48.0);       // base price × factor
     const GoodsUnits::BarcodeHit bottle = GoodsUnits::findBarcode("6901234567892");
-    QCOMPARE(bottle.unit, QStringLiteral("瓶"));
-    QCOMPARE(bottle.factor, 1.0);
+    QCOMPARE(bottle.unit.name, QStringLiteral("瓶"));
+    QCOMPARE(bottle.factor(), 1.0);
+    QCOMPARE(bottle.salesPrice(), 3.0);
 
     // Editing the item replaces its units; a deleted item frees its barcodes.
     GoodsInput in = drink("D1", "可乐");

@@ -11,6 +11,7 @@
 #include "bills/retail/retail_service.h"
 #include "masterdata/goods_service.h"
 #include "masterdata/units_service.h"
+#include "posting/barcode_shape.h"
 #include "posting/num_text.h"
 #include "storage/find_dept.h"
 #include "storage/globals.h"
@@ -94,8 +95,23 @@ RandomBills::Shop RandomBills::prepare(quint32 seed, int goods, int units)
         in.name = QStringLiteral("随机商品%1").arg(i + 1);
         in.unit = QStringLiteral("个");
         const double price = 1 + rnd.bounded(5000) / 100.0;
-        shop.goods.append(GoodsService::insertItem(in, price, price * 1.3, 0, 1000, 100, QString()));
+        const qint64 id = GoodsService::insertItem(in, price, price * 1.3, 0, 1000, 100, QString());
+        shop.goods.append(id);
+        // Barcodes with their check digits, as the goods window demands them.
+        const auto gtin = [i](const char *prefix, int digits) {
+            const QString body = QString::fromLatin1(prefix) + QStringLiteral("%1").arg(i + 1, digits, 10, QLatin1Char('0'));
+            return body + QString::number(BarcodeShape::checkDigit(body + QLatin1Char('0')));
+        };
+        GoodsUnitInputs more;
+        if (i % 3 == 0)
+            more = {{QStringLiteral("箱"), QStringLiteral("24"), gtin("169", 10), QString(), QString()},
+                    {QStringLiteral("包"), QStringLiteral("6"), gtin("29", 10), QString(), numText(Sql::money(price * 7.5))}};
+        else if (i % 3 == 1)
+            more = {{QStringLiteral("袋"), QStringLiteral("2.5"), gtin("2", 6), QString(), QString()}};
+        if (!more.isEmpty())
+            GoodsUnits::write(id, in.unit, gtin("69", 10), more);
     }
+    shop.goodsUnits = GoodsUnits::allWithMoreUnits();
     for (int i = 0; i < units; ++i) {
         UnitInput in;
         in.name = QStringLiteral("随机单位%1").arg(i + 1);
@@ -140,6 +156,7 @@ RandomBills::Shop RandomBills::load()
     QSqlQuery u = Sql::exec(QStringLiteral("select ID from SUnits where theDel='否' order by ID"));
     while (u.next())
         shop.units.append(u.value(0).toLongLong());
+    shop.goodsUnits = GoodsUnits::allWithMoreUnits();
     return shop;
 }
 
@@ -209,6 +226,14 @@ RandomBills::Step RandomBills::save()
             l.goodsId = pool.takeAt(m_rnd.bounded(int(pool.size())));
             l.price = money(0.5, 80);
             l.quantity = qty();
+            // Goods with more units are keyed in any of them, the price per that unit.
+            const GoodsUnitList units = m_shop.goodsUnits.value(l.goodsId);
+            if (!units.isEmpty()) {
+                const GoodsUnit &u = units.at(m_rnd.bounded(int(units.size())));
+                l.unit = u.name;
+                l.factor = numText(u.factor);
+                l.price = numText(Sql::money(EntryTotals::number(l.price) * u.factor));
+            }
             double discount = 100;
             if (sales) {
                 discount = m_rnd.bounded(4) == 0 ? 90 : 100;

@@ -7,7 +7,10 @@
 // "delete") is appended to the report file, if one is set, and flushed to the disk before
 // the next action begins: whoever kills the process knows what was committed before.
 
+#include "masterdata/goods_units.h"
+
 #include <QFile>
+#include <QHash>
 #include <QList>
 #include <QRandomGenerator>
 #include <QString>
@@ -22,10 +25,15 @@ public:
         QStringList wares;
         QList<qint64> goods;
         QList<qint64> units;                  // each both supplier and customer
+        // The goods sold in more units than their base one (base unit first); their
+        // lines are keyed in any of them.
+        QHash<qint64, GoodsUnitList> goodsUnits;
     };
 
-    // Registers warehouses, goods and trading units (with opening balances) in a new
-    // database and brings opening stock in through surplus bills. Signs in first (signIn).
+    // Registers warehouses, goods (a third with a carton of 24 and a pack of 6, a third
+    // with a bag of 2.5, each with its barcode) and trading units (with opening balances)
+    // in a new database and brings opening stock in through surplus bills. Signs in
+    // first (signIn).
     static Shop prepare(quint32 seed, int goods = 12, int units = 5);
 
     // Reads the shop's registers back from the database.

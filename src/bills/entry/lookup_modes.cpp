@@ -91,11 +91,6 @@ LookupStatement goodsQuery(const QString &tag, const QString &text, const QList<
     return s;
 }
 
-LookupStatement goodsByIdQuery(const QString &tag, qint64 goodsId)
-{
-    return {goodsColumns(tag) + QStringLiteral(" from SShop Where ID = ?"), {goodsId}};
-}
-
 LookupStatement goodsKeysQuery(const QString &text)
 {
     LookupStatement s;
@@ -121,6 +116,21 @@ GoodsPick goodsPickFrom(const QMap<QString, QString> &row, const QString &tag)
         g.purchase = row.value(QStringLiteral("采购单价"));
         g.sales = row.value(QStringLiteral("theXS"));
     }
+    return g;
+}
+
+GoodsPick goodsPickFrom(const GoodsUnits::BarcodeHit &hit)
+{
+    GoodsPick g;
+    g.id = hit.goodsId;
+    g.code = hit.code;
+    g.name = hit.name;
+    g.spec = hit.spec;
+    g.unit = hit.baseUnit;
+    g.remark = hit.remark;
+    g.purchase = numText(hit.basePurchase);
+    g.sales = numText(hit.baseSales);
+    g.discount = hit.discount;
     return g;
 }
 
@@ -168,14 +178,20 @@ QMap<int, QString> goodsLineCells(const QString &tag, const GoodsPick &g, qint64
 
 QMap<int, QString> unitCells(const QString &tag, qint64 goodsId, const GoodsUnit &unit, qint64 unitId)
 {
+    if (!isGoodsTag(tag))
+        return {};
+    QSqlQuery q = Sql::exec(QStringLiteral("SELECT theJH, theXS FROM SShop WHERE ID = ?"), {goodsId});
+    return q.next() ? unitCells(tag, goodsId, unit, q.value(0).toDouble(), q.value(1).toDouble(), unitId)
+                    : unitCells(tag, goodsId, unit, 0, 0, unitId);
+}
+
+QMap<int, QString> unitCells(const QString &tag, qint64 goodsId, const GoodsUnit &unit, double basePurchase,
+                             double baseSales, qint64 unitId)
+{
     QMap<int, QString> c;
     if (!isGoodsTag(tag))
         return c;
-    const bool sales = salesSide(tag);
-    QSqlQuery q = Sql::exec(QStringLiteral("SELECT theJH, theXS FROM SShop WHERE ID = ?"), {goodsId});
-    double price = 0;
-    if (q.next())
-        price = sales ? unit.salesPrice(q.value(1).toDouble()) : unit.purchasePrice(q.value(0).toDouble());
+    double price = salesSide(tag) ? unit.salesPrice(baseSales) : unit.purchasePrice(basePurchase);
     if (tag == QLatin1String("jh") && myJH1)
         Costing::lastUnitPrice(QStringLiteral("UJH"), QStringLiteral("UJH_List"), goodsId, unitId, unit.name,
                                unit.factor, &price);

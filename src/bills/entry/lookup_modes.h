@@ -47,8 +47,6 @@ bool isUnitTag(const QString &tag);
 // custom-field captions, 单位, 采购单价 or 销售单价 (sales tags), 备注, ID, theZK and the
 // other price (theXS or theJH); then 条码 and 多单位 (GoodsUnits::listColumns).
 LookupStatement goodsQuery(const QString &tag, const QString &text, const QList<qint64> &excluded);
-// The row of one goods item with the columns of goodsQuery, whatever its search texts.
-LookupStatement goodsByIdQuery(const QString &tag, qint64 goodsId);
 // Keys of the goods matching name, pinyin initials, code or spec, without any exclusion:
 // the search every goods bill uses to find goods already on it.
 LookupStatement goodsKeysQuery(const QString &text);
@@ -56,6 +54,8 @@ LookupStatement goodsKeysQuery(const QString &text);
 QString priceColumn(const QString &tag);
 // Reads one row of a goods query result into a pick.
 GoodsPick goodsPickFrom(const QMap<QString, QString> &row, const QString &tag);
+// The goods of a scanned barcode in their base unit, at their list prices.
+GoodsPick goodsPickFrom(const GoodsUnits::BarcodeHit &hit);
 
 // Cells of a grid line filled from a goods pick, by column number. `unitId` is the
 // opener's trading unit, for the price recall of "jh" and "xs"; `recall` false writes
@@ -67,6 +67,9 @@ QMap<int, QString> goodsLineCells(const QString &tag, const GoodsPick &goods, qi
 // list price or the base price times its factor) and its rate. The caller recomputes the
 // amount.
 QMap<int, QString> unitCells(const QString &tag, qint64 goodsId, const GoodsUnit &unit, qint64 unitId);
+// The same from the goods' base prices already at hand (a scanned barcode brings them).
+QMap<int, QString> unitCells(const QString &tag, qint64 goodsId, const GoodsUnit &unit, double basePurchase,
+                             double baseSales, qint64 unitId);
 // Whether a single hit of the opener's own lookup fills the line remark from the goods
 // ("jh", "xs"); the other bills leave it empty (a pick in the lookup dialog fills it).
 bool singleHitFillsRemark(const QString &tag);

@@ -18,7 +18,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 TfrmLineEntry::TfrmLineEntry(const QString &caption, QWidget *parent)
     : QDialog(parent), DateTimePicker1(new QDateEdit(this)),
@@ -133,7 +132,7 @@ void TfrmLineEntry::scanned(BillGrid *g, const QString &tag, int line, const Goo
     // The same goods in the same unit on another line: one more there.
     for (int other = 1; other <= BillGrid::kLines; ++other) {
         if (other == line || g->text(other, l.keyColumn) != QString::number(hit.goodsId)
-            || g->text(other, l.unitColumn).compare(hit.unit, Qt::CaseInsensitive) != 0)
+            || g->text(other, l.unitColumn).compare(hit.unit.name, Qt::CaseInsensitive) != 0)
             continue;
         g->setText(other, l.quantityColumn, numText(EntryTotals::number(g->text(other, l.quantityColumn)) + 1));
         g->recomputeAmount(other);
@@ -141,31 +140,14 @@ void TfrmLineEntry::scanned(BillGrid *g, const QString &tag, int line, const Goo
         linesChanged(tag);
         return;
     }
-    const LookupStatement s = LookupModes::goodsByIdQuery(tag, hit.goodsId);
-    QSqlQuery q = Sql::exec(s.text, s.values);
-    if (!q.next())
-        return;
-    QMap<QString, QString> row;
-    const QSqlRecord r = q.record();
-    for (int c = 0; c < r.count(); ++c) {
-        const QVariant v = q.value(c);
-        const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int
-                            || v.typeId() == QMetaType::LongLong;
-        row.insert(Sql::fieldName(q, c), v.isNull() ? QString() : number ? numText(v.toDouble()) : v.toString());
-    }
     // A barcode of a larger unit: its price is recalled once, for that unit, below.
-    QMap<int, QString> cells =
-        LookupModes::goodsLineCells(tag, LookupModes::goodsPickFrom(row, tag), pickUnitId(), hit.factor == 1);
+    const bool base = hit.factor() == 1;
+    QMap<int, QString> cells = LookupModes::goodsLineCells(tag, LookupModes::goodsPickFrom(hit), pickUnitId(), base);
     if (!LookupModes::singleHitFillsRemark(tag))
         cells[l.amountColumn + 1].clear();
-    if (hit.factor != 1) {
-        GoodsUnit unit;
-        unit.name = hit.unit;
-        unit.factor = hit.factor;
-        for (const GoodsUnit &u : GoodsUnits::of(hit.goodsId))
-            if (u.name == hit.unit)
-                unit = u;
-        const QMap<int, QString> unitCells = LookupModes::unitCells(tag, hit.goodsId, unit, pickUnitId());
+    if (!base) {
+        const QMap<int, QString> unitCells =
+            LookupModes::unitCells(tag, hit.goodsId, hit.unit, hit.basePurchase, hit.baseSales, pickUnitId());
         for (auto it = unitCells.cbegin(); it != unitCells.cend(); ++it)
             cells[it.key()] = it.value();
     }

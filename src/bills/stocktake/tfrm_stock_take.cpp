@@ -347,7 +347,7 @@ void TfrmStockTake::findGoods()
         // stock: a scanned barcode of a larger unit counts its base units.
         const GoodsUnits::BarcodeHit hit = GoodsUnits::findBarcode(typed);
         id = hit.goodsId != 0 ? hit.goodsId : StockTakeService::goodsByCode(typed);
-        step = hit.goodsId != 0 ? hit.factor : 1;
+        step = hit.goodsId != 0 ? hit.factor() : 1;
         if (id == 0)
             id = TfrmFindShop::chooseOne(this, kModeTag, typed);
         if (id == 0) {
