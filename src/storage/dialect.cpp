@@ -377,10 +377,14 @@ bool isConflict(const QSqlError &e)
 
 bool isConnectionLost(const QSqlError &e, const QSqlDatabase &db)
 {
-    if (!isServer(db) || !e.isValid())
+    if (!isServer(db))
         return false;
-    if (!db.isOpen())   // closed after an attempt to connect again failed
+    // Closed after an attempt to connect again failed: a statement run on it fails without
+    // an error of its own.
+    if (!db.isOpen())
         return true;
+    if (!e.isValid())
+        return false;
     const QString code = e.nativeErrorCode();
     // connection_exception, admin_shutdown, crash_shutdown, cannot_connect_now
     if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01") || code == QLatin1String("57P02")

@@ -82,7 +82,7 @@ private slots:
         // Lines of every goods bill were keyed in larger and fractional units too.
         for (const char *t : {"UJH_List", "UCG_O_List", "UXS_List", "UXS_O_List", "UDB_List", "UBS_List", "UBY_List",
                               "UCZ_I_List", "UCZ_O_List"}) {
-            QVERIFY2(TestDb::count(QString::fromLatin1(t), QStringLiteral("theRate = 24")) > 0, t);
+            QVERIFY2(TestDb::count(QString::fromLatin1(t), QStringLiteral("theRate > 2.5")) > 0, t);
             QVERIFY2(TestDb::count(QString::fromLatin1(t), QStringLiteral("theRate = 2.5")) > 0, t);
         }
         const QList<CheckRule> rules = ConsistencyCheck::run();

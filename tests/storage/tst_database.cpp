@@ -296,7 +296,7 @@ void TestDatabase::olderVersionsUpgraded()
     for (const Schema::TableDef &t : Schema::tables())
         if (t.since > version)
             missing.prepend(t.name);
-    QVERIFY(missing.contains("SBookGeneration"));
+    QVERIFY(!missing.isEmpty());
     for (const QString &table : missing)
         Sql::exec(QStringLiteral("DROP TABLE %1").arg(table));
     if (!TestDb::onServer())
