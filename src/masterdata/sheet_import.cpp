@@ -4,6 +4,7 @@
 #include "masterdata/name_pinyin.h"
 #include "posting/bill_numbering.h"
 #include "posting/tfrm_dm.h"
+#include "storage/database.h"
 #include "storage/dialect.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
@@ -206,6 +207,9 @@ ImportResult ShopImport::run(const SheetTable &table, bool saveStock, const QStr
             progress(i + 1, int(rows.size()));
     }
     guard.commit();
+    // Thousands of new rows at once: the planner learns of them now rather than when the
+    // program closes.
+    Database::refreshStatistics({QStringLiteral("SShop"), QStringLiteral("UKC"), QStringLiteral("SList")});
     result.ok = true;
     result.message = QStringLiteral("成功导入数据 %1 条！").arg(result.created);
     return result;
@@ -230,6 +234,7 @@ ImportResult UnitsImport::run(const SheetTable &table, const ImportProgress &pro
         // The first row without a name ends the data: what is above it is imported.
         if (name.isEmpty()) {
             guard.commit();
+            Database::refreshStatistics({QStringLiteral("SUnits")});
             result.ok = true;
             return result;
         }
@@ -246,6 +251,7 @@ ImportResult UnitsImport::run(const SheetTable &table, const ImportProgress &pro
             progress(r, total);
     }
     guard.commit();
+    Database::refreshStatistics({QStringLiteral("SUnits")});
     result.ok = true;
     result.message = QStringLiteral("数据导入 保存成功！");
     return result;

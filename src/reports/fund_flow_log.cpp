@@ -17,12 +17,14 @@ const QStringList &types()
     return t;
 }
 
+QString datesCondition() { return QStringLiteral(" AND (theDate Between ? AND ?)"); }
+
 QString listStatement(const QString &where)
 {
     return QStringLiteral("select theDate as 营业日期,theType as 日志类型, theNum as 单号,theIn as 收入金额,"
                           "theOut as 支出金额,MName as 收付款方式,UName as 收付款人,IName as 录入人 from UList "
                           "Where (ID > 0) ")
-        + where + QStringLiteral(" order by ID desc");
+        + where + (where.contains(datesCondition()) ? QStringLiteral(" order by +ID desc") : QStringLiteral(" order by ID desc"));
 }
 
 Totals totals(const QString &where, const QVariantList &values)

@@ -10,6 +10,11 @@ namespace FundFlowLog {
 // Every type the postings write, the filter's drop-down items.
 const QStringList &types();
 
+// The condition of the date box, " AND (theDate Between ? AND ?)".
+QString datesCondition();
+
+// Newest event first; with the dates in `where`, the period's rows found through the index
+// on the date and sorted, never every row walked by ID.
 QString listStatement(const QString &where);
 
 struct Totals

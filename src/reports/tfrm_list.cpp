@@ -13,7 +13,7 @@
 TfrmList::TfrmList(QWidget *parent) : ListWindow(QStringLiteral("资金流动日志"), parent), m_dates(new DateRangeEdit)
 {
     SearchPanel *s = search();
-    QCheckBox *dateBox = s->addCustom(QStringLiteral("营业日期"), m_dates, QStringLiteral(" AND (theDate Between ? AND ?)"),
+    QCheckBox *dateBox = s->addCustom(QStringLiteral("营业日期"), m_dates, FundFlowLog::datesCondition(),
                                       [this] { return QVariantList{m_dates->fromText(), m_dates->toText()}; });
     connect(m_dates, &DateRangeEdit::changed, dateBox, [dateBox] { dateBox->setChecked(true); });
     m_dates->setRange(QDate::currentDate().addMonths(-1), QDate::currentDate());

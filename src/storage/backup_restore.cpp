@@ -273,6 +273,8 @@ Result restoreOnServer(const QString &source)
                     Sql::exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t.name));
             Database::markBooksReplaced(generation);
             guard.commit();
+            // The restored tables come without the planner's statistics.
+            Database::refreshStatistics();
         } catch (const DbError &e) {
             restoring = e.text();
         }

@@ -55,10 +55,13 @@ void run(const QList<int> &chosen)
     const auto plain = qScopeGuard([] { Dialect::announce({}); });
     TransactionGuard guard;
     bool bills = false;
+    QStringList emptied;
     for (int i : order) {
         if (i >= 0 && i < groups().size())
-            for (const QString &table : groups().at(i).tables)   // fixed names from the list above
+            for (const QString &table : groups().at(i).tables) {   // fixed names from the list above
                 Sql::exec(QStringLiteral("DELETE FROM ") + table);
+                emptied.append(table);
+            }
         bills = bills || (i >= 0 && i < BillGroups);
     }
     // The units keep their balances when bills are emptied: what they hold now is the
@@ -70,6 +73,9 @@ void run(const QList<int> &chosen)
     // Every other workstation finds the books replaced at its next action.
     Database::markBooksReplaced();
     guard.commit();
+    // The planner would otherwise go on planning for the rows that are gone.
+    emptied.removeDuplicates();
+    Database::refreshStatistics(emptied);
 }
 
 } // namespace DataReset

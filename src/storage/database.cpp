@@ -422,10 +422,24 @@ Database::Result Database::create(const QString &file)
 void Database::close()
 {
     ListCursor::suspendAll();
+    if (isOpen() && !TransactionGuard::active()) {
+        QSqlQuery q(QSqlDatabase::database());
+        for (const QString &statement : Dialect::beforeClose())
+            q.exec(statement);   // a file that cannot be written keeps its statistics
+    }
     removeDefault();
     g_file.clear();
     g_generation = -1;
     g_opened = ServerSettings();
+}
+
+void Database::refreshStatistics(const QStringList &tables)
+{
+    if (!isOpen())
+        return;
+    QSqlQuery q(QSqlDatabase::database());
+    for (const QString &statement : Dialect::analyze(tables))
+        q.exec(statement);   // a database that cannot be written keeps its statistics
 }
 
 bool Database::onServer() { return isOpen() && Dialect::isServer(); }

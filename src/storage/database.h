@@ -54,7 +54,14 @@ public:
     // Opens the given file; createIfMissing as above.
     static Result open(const QString &file, bool createIfMissing = true);
 
+    // Closes the connection; on the file the planner's statistics are first brought up to
+    // date as the engine recommends (Dialect::beforeClose).
     static void close();
+
+    // Brings the planner's statistics of `tables` (every table when empty) up to date after
+    // many of their rows were written at once: an import, a restore, a data reset. A
+    // database that cannot be written keeps the statistics it has.
+    static void refreshStatistics(const QStringList &tables = {});
     static bool isOpen();
     static bool onServer();          // the open connection goes to the server
     static QString filePath();       // the open file; empty on the server

@@ -236,6 +236,31 @@ QString readSnapshot()
     return isServer() ? QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY") : QString();
 }
 
+namespace {
+// Rows SQLite samples per index when it gathers statistics: its recommended figure for
+// PRAGMA optimize, enough to tell a selective index from a poor one.
+const QString kAnalysisLimit = QStringLiteral("PRAGMA analysis_limit=400");
+} // namespace
+
+QStringList analyze(const QStringList &tables)
+{
+    QStringList out;
+    if (!isServer())
+        out.append(kAnalysisLimit);
+    if (tables.isEmpty())
+        out.append(QStringLiteral("ANALYZE"));
+    for (const QString &t : tables)
+        out.append(QStringLiteral("ANALYZE ") + t);
+    return out;
+}
+
+QStringList beforeClose()
+{
+    if (isServer())
+        return {};
+    return {kAnalysisLimit, QStringLiteral("PRAGMA optimize")};
+}
+
 bool fileCheckSupported() { return !isServer(); }
 
 void checkFile(const QSqlDatabase &db, QList<std::pair<QString, QString>> *faults)

@@ -78,6 +78,17 @@ QString releaseWriteLock();
 // transaction already is.
 QString readSnapshot();
 
+// The planner's statistics, kept the way each engine recommends. analyze(): the statements
+// that bring the statistics of `tables` (every table when empty) up to date after many of
+// their rows were written at once (an import, a restore, a reset); on the file a sampled
+// ANALYZE (an analysis limit), so that it takes moments on any size of books.
+// beforeClose(): the statements run before the program's connection closes: on the file
+// SQLite's PRAGMA optimize under the same limit, which analyzes the tables whose
+// statistics the connection's queries found missing or outgrown; none on the server, whose
+// autovacuum keeps them.
+QStringList analyze(const QStringList &tables = {});
+QStringList beforeClose();
+
 // True when the engine can check the database file itself (checkFile): the program keeps
 // a file, not a database on a server, which looks after its own storage.
 bool fileCheckSupported();

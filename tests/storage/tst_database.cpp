@@ -1,3 +1,4 @@
+#include "storage/data_reset.h"
 #include "storage/database.h"
 #include "storage/find_dept.h"
 #include "storage/globals.h"
@@ -39,6 +40,7 @@ private slots:
     void olderFileGetsUnitTablesAndColumns();
     void guardRollsBackUnlessCommitted();
     void statementsRunAgainWithTheirOwnValues();
+    void statisticsKeptAsTheProgramRuns();
     void networkFileSystems_data();
     void networkFileSystems();
     void networkShareUsesRollbackJournal();
@@ -466,6 +468,25 @@ void TestDatabase::statementsRunAgainWithTheirOwnValues()
     TestDb other;
     Sql::exec(insert, {QStringLiteral("戊"), QStringLiteral("新")});
     QCOMPARE(TestDb::rows(names, {QStringLiteral("新")}), QStringList{QStringLiteral("戊")});
+}
+
+// The planner's statistics on the file: gathered for the tables the program's queries used
+// when the file closes, and gathered anew for the tables a data reset empties.
+void TestDatabase::statisticsKeptAsTheProgramRuns()
+{
+    if (TestDb::onServer())
+        QSKIP("the server's autovacuum keeps its statistics");
+    TestDb db;
+    for (int i = 0; i < 200; ++i)
+        Sql::exec(QStringLiteral("INSERT INTO SShop (theNum, theName, theDel) VALUES (?, ?, '否')"),
+                  {QStringLiteral("G%1").arg(i % 50), QStringLiteral("商品%1").arg(i)});
+    QCOMPARE(Sql::scalar(QStringLiteral("SELECT count(*) FROM SShop WHERE theNum = ?"), {QStringLiteral("G7")}).toInt(), 4);
+    const QString shopRows = QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE idx = 'SShop_theNum'");
+    db.reopen();
+    QVERIFY2(Sql::scalar(shopRows).toString().startsWith(QStringLiteral("200 ")), qPrintable(Sql::scalar(shopRows).toString()));
+    DataReset::run({DataReset::BillGroups + 1});   // 商品信息
+    QCOMPARE(DataReset::groups().at(DataReset::BillGroups + 1).tables.first(), QStringLiteral("SShop"));
+    QVERIFY2(!Sql::scalar(shopRows).toString().startsWith(QStringLiteral("200 ")), "the emptied table keeps its statistics");
 }
 
 // A server database holding other tables is refused with the file's reason, and left as

@@ -182,7 +182,7 @@ int main(int argc, char **argv)
                           .arg(t.name)
                           .toUtf8();
     }
-    script += "ANALYZE;\n";
+    script += "ANALYZE;\n";   // as the program does after a restore
     const QString scriptFile = work.filePath(QStringLiteral("load.sql"));
     QFile f(scriptFile);
     if (!f.open(QIODevice::WriteOnly) || f.write(script) != script.size()) {

@@ -6,7 +6,9 @@
 #include "posting/costing.h"
 #include "posting/num_text.h"
 #include "posting/num_to_char.h"
+#include "storage/database.h"
 #include "storage/db_error.h"
+#include "storage/dialect.h"
 #include "storage/schema.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
@@ -318,8 +320,10 @@ ShopSummary Generator::run()
     for (int i = first; i < goodsTotal; ++i)
         ++m_newGoods[size_t(m_rnd.below(int(m_days.size())))];
 
-    Sql::exec(QStringLiteral("PRAGMA synchronous=OFF"));
-    Sql::exec(QStringLiteral("PRAGMA cache_size=-262144"));
+    if (!Dialect::isServer()) {
+        Sql::exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        Sql::exec(QStringLiteral("PRAGMA cache_size=-262144"));
+    }
     // Indexes other than the unique ones are built once at the end: the same definitions,
     // far cheaper than keeping them up to date row by row.
     QStringList laterIndexes;
@@ -423,7 +427,9 @@ ShopSummary Generator::run()
         m_o.progress(QStringLiteral("building indexes (%1 s)").arg(m_clock.elapsed() / 1000.0, 0, 'f', 1));
     for (const QString &s : laterIndexes)
         Sql::exec(s);
-    Sql::exec(QStringLiteral("ANALYZE"));
+    // The statistics the program gathers after an import of this size, no more.
+    if (m_o.statistics)
+        Database::refreshStatistics();
     return m_summary;
 }
 

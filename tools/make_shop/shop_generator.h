@@ -19,6 +19,7 @@ struct ShopOptions
     double scale = 1.0;          // 1: 20,000 goods, 3,000 units, 50,000 bills a year
     QString firstDay = QStringLiteral("2021-01-01");
     std::function<void(const QString &)> progress;   // one line of progress; may be empty
+    bool statistics = true;      // gather the planner's statistics at the end, as the program does after an import
 };
 
 struct ShopSummary

@@ -6,6 +6,14 @@ using namespace BillFilters;
 
 namespace {
 
+// Newest bill first, as a sort of the rows found: "+ID" is no column an index could give
+// in order, so the database finds a period's bills through the index on their date, never
+// by walking every bill by ID, whatever it knows of the tables.
+QString sortedById(const QString &table)
+{
+    return QStringLiteral(" order by +%1ID desc").arg(table);
+}
+
 // The four bills with a trading unit: how one differs from the next.
 struct Trading
 {
@@ -47,6 +55,7 @@ BillListDef trading(const Trading &t)
              + from;
     d.firstCondition = t.firstCondition;
     d.orderBy = QStringLiteral(" order by %1.ID desc").arg(T);
+    d.periodOrderBy = sortedById(T + QLatin1Char('.'));
     d.totalsSelect = QStringLiteral("select count(*) as 数量,sum(theHJ) as 合计金额,sum(theSJ) as %1,"
                                     "sum(%2.%3) as %4")
                          .arg(t.paidAlias, T, t.openColumn, t.openAlias)
@@ -134,6 +143,7 @@ BillListDef stock(const Stock &s)
                    .arg(s.dateAlias, wares, s.table);
     d.firstCondition = QStringLiteral(" Where (theDel='否') ");
     d.orderBy = QStringLiteral(" order by ID desc");
+    d.periodOrderBy = sortedById(QString());
     d.totalsSelect = QStringLiteral("select count(*) as 数量 from %1").arg(s.table);
     d.countCaption = s.countCaption;
     if (two)
@@ -200,6 +210,7 @@ BillListDef money(const Money &m)
                + from;
     d.firstCondition = QStringLiteral(" Where (%1.theDel='否') ").arg(T);
     d.orderBy = QStringLiteral(" order by %1.ID desc").arg(T);
+    d.periodOrderBy = sortedById(T + QLatin1Char('.'));
     d.totalsSelect = QStringLiteral("select count(*) as 数量,sum(%1) as %2金额").arg(m.amountColumn, m.word) + from;
     d.countCaption = m.word + QStringLiteral("数量：");
     d.sumCaptions = {m.word + QStringLiteral("合计：")};
@@ -298,7 +309,11 @@ QVariantList wareValues()
 
 QString listStatement(const BillListDef &d, const QString &where)
 {
-    return d.select + d.firstCondition + (d.wareRestricted ? wareRestriction() : QString()) + where + d.orderBy;
+    QString order = d.orderBy;
+    for (const BillFilter &f : d.filters)
+        if (f.input == BillFilter::Dates && !d.periodOrderBy.isEmpty() && where.contains(f.fragment))
+            order = d.periodOrderBy;
+    return d.select + d.firstCondition + (d.wareRestricted ? wareRestriction() : QString()) + where + order;
 }
 
 QString sortStatement(const BillListDef &d, const QString &where)

@@ -50,6 +50,11 @@ struct BillListDef
     QString sortSelect;       // the same columns for a title-click re-sort; empty: select
     QString firstCondition;   // " Where (UJH.ID > 0) "
     QString orderBy;          // " order by UJH.ID desc"
+    // The same order for a list bound to its dates (the date box ticked): " order by
+    // +UJH.ID desc", a sort of the period's bills read through the index on the date, where
+    // walking every bill by ID for the order would read the bills of every year; empty:
+    // orderBy.
+    QString periodOrderBy;
     QString totalsSelect;     // "select count(*) as 数量,sum(...) as ... from ..." (same joins)
     QString countCaption;     // "采购数量："
     QStringList sumCaptions;  // "合计金额：" ... in the order of the totals' sums
@@ -78,7 +83,8 @@ const BillListDef &find(const QList<BillListDef> &all, BillKind kind);
 QString wareRestriction(const QString &column = QStringLiteral("WName"));
 QVariantList wareValues();
 
-// The list and totals statements with the restriction and `where` in place. The values
+// The list and totals statements with the restriction and `where` in place (the list in
+// periodOrderBy when `where` holds the def's dates). The values
 // bound are wareValues() (for a list restricted by warehouse) followed by the filter's.
 QString listStatement(const BillListDef &d, const QString &where);
 QString totalsStatement(const BillListDef &d, const QString &where);
