@@ -5,7 +5,8 @@
 // administrator with every menu item granted, and opens each menu item that has a window,
 // as a click on it would: a dialog is photographed once it shows and then closed, a list
 // window is queried once and photographed inside the main window; then the rights dialogs
-// of 用户管理 and the goods ledger. Writes OUTDIR/<item>.png
+// of 用户管理, the goods ledger, the edit window of goods sold in several units and a
+// sales issue keyed in them with its unit menu open. Writes OUTDIR/<item>.png
 // and OUTDIR/shots.txt ("<top menu>\t<item>\t<caption>\t<file>" per picture). Run it under a real X
 // display (tools/make_guide_shots.sh starts one with Xvfb) so fonts and styles are those a
 // user sees.
@@ -23,6 +24,9 @@
 #include "bills/stocktake/stock_take_service.h"
 #include "posting/print/pdf_file_target.h"
 #include "posting/print/report_engine.h"
+#include "bills/entry/tfrm_xs_in.h"
+#include "bills/stocktake/stock_take_service.h"
+#include "masterdata/tfrm_shop_in.h"
 #include "reports/tfrm_slist.h"
 #include "storage/database.h"
 #include "storage/globals.h"
@@ -34,6 +38,7 @@
 #include "ui/window_registry.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QDate>
 #include <QDateEdit>
 #include <QDir>
@@ -265,6 +270,52 @@ int main(int argc, char *argv[])
             back.grab().save(out + QStringLiteral("/N82_return.png"));
             list << "-\tN82\t退货\tN82_return.png\n";
         }
+    }
+    // Goods in several units: the edit window of the first item with a pack and a carton,
+    // and a sales issue to the busiest wholesale customer with the item scanned in its
+    // three units, the unit menu of the carton's line open.
+    const qint64 multi = Sql::scalar(QStringLiteral("SELECT min(SID) FROM SShopUnit WHERE theBH = 2")).toLongLong();
+    if (multi != 0) {
+        {
+            TfrmShop_In edit(&main);
+            edit.setupEdit(int(multi));
+            edit.show();
+            settle(400);
+            edit.grab().save(out + QStringLiteral("/goods_units.png"));
+            list << "-\tN15\t商品修改（多单位）\tgoods_units.png\n";
+        }
+        TfrmXS_In bill(&main);
+        bill.show();
+        QSqlQuery c = Sql::exec(QStringLiteral("SELECT S.ID, S.theName, S.thePro, S.thePho, S.theAdd FROM UXS H INNER JOIN"
+                                               " SUnits S ON S.ID = H.UID WHERE S.theName <> '零售客户' GROUP BY S.ID,"
+                                               " S.theName, S.thePro, S.thePho, S.theAdd ORDER BY count(*) DESC LIMIT 1"));
+        if (c.next())
+            bill.acceptUnit(QStringLiteral("xs"), {c.value(0).toLongLong(), c.value(1).toString(), c.value(2).toString(),
+                                                   c.value(3).toString(), c.value(4).toString()});
+        BillGrid *g = bill.StringGrid1;
+        QStringList barcodes;
+        QSqlQuery b = Sql::exec(QStringLiteral("SELECT theCode FROM SShopUnit WHERE SID = ? ORDER BY theBH"), {multi});
+        while (b.next())
+            barcodes.append(b.value(0).toString());
+        // The carton scanned twice: the second scan adds one to its line.
+        barcodes.append(barcodes.last());
+        for (int i = 0; i < barcodes.size(); ++i) {
+            g->setCurrent(i + 1, g->layout().codeColumn);
+            g->setText(i + 1, g->layout().codeColumn, barcodes.at(i));
+            emit g->lookupRequested();
+        }
+        const int line = int(barcodes.size()) - 1;
+        settle(400);
+        // The menu runs its own loop: photograph the screen around the window and close it.
+        QTimer::singleShot(500, [&] {
+            const QRect frame = bill.frameGeometry();
+            QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                .save(out + QStringLiteral("/bill_units.png"));
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        emit g->unitRequested(line);
+        list << "-\tN26\t销售出库单（多单位）\tbill_units.png\n";
     }
     list.flush();
     Database::close();
