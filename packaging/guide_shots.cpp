@@ -25,7 +25,6 @@
 #include "posting/print/pdf_file_target.h"
 #include "posting/print/report_engine.h"
 #include "bills/entry/tfrm_xs_in.h"
-#include "bills/stocktake/stock_take_service.h"
 #include "masterdata/tfrm_shop_in.h"
 #include "reports/tfrm_slist.h"
 #include "storage/database.h"
