@@ -1,4 +1,5 @@
 #include "check/consistency_check.h"
+#include "storage/database.h"
 #include "posting/num_to_char.h"
 #include "storage/db_error.h"
 #include "storage/db_messages.h"
@@ -864,7 +865,7 @@ public:
     {
         if (TransactionGuard::active())
             return;
-        QSqlDatabase db = QSqlDatabase::database();
+        QSqlDatabase db = Database::connection();
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("BEGIN")))
             throw DbError(DbMessages::forError(q.lastError(), QStringLiteral("BEGIN")));
@@ -876,7 +877,7 @@ public:
     ~ReadTransaction()
     {
         if (m_open)
-            QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("ROLLBACK"));
+            QSqlQuery(Database::connection()).exec(QStringLiteral("ROLLBACK"));
     }
     ReadTransaction(const ReadTransaction &) = delete;
     ReadTransaction &operator=(const ReadTransaction &) = delete;

@@ -1,4 +1,5 @@
 #include "posting/tfrm_dm.h"
+#include "storage/database.h"
 #include "posting/bill_numbering.h"
 #include "posting/costing.h"
 #include "posting/num_to_char.h"
@@ -8,7 +9,7 @@
 
 #include <QSqlDatabase>
 
-QSqlDatabase TfrmDM::connection() { return QSqlDatabase::database(); }
+QSqlDatabase TfrmDM::connection() { return Database::connection(); }
 
 void TfrmDM::mySQL(const QString &statement, const QVariantList &values) { Sql::exec(statement, values); }
 

@@ -482,7 +482,7 @@ Result restore(const QString &source)
     // Everything committed goes into the file itself first, so that the safety copy is
     // whole; a database still in use elsewhere (its journal cannot be emptied) is refused.
     {
-        QSqlQuery q(QSqlDatabase::database());
+        QSqlQuery q(Database::connection());
         if (!q.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")))
             return failed(restoreFailed(), q.lastError().text());
         if (q.next() && q.value(0).toInt() != 0)

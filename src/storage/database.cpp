@@ -92,7 +92,7 @@ ServerSettings g_opened;   // the server of the open connection
 // The generation as the database holds it now; -1 when it cannot be read.
 qint64 currentGeneration()
 {
-    QSqlQuery q(QSqlDatabase::database());
+    QSqlQuery q(Database::connection());
     if (!q.exec(QStringLiteral("SELECT MAX(theGeneration) FROM SBookGeneration")) || !q.next())
         return -1;
     return q.value(0).isNull() ? 0 : q.value(0).toLongLong();
@@ -140,7 +140,7 @@ QString chooseJournal(const QString &file)
 {
     if (!Database::isNetworkFileSystem(Database::fileSystemType(file)))
         return {};
-    QSqlQuery q(QSqlDatabase::database());
+    QSqlQuery q(Database::connection());
     if (q.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) && q.next()
         && q.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
         return {};
@@ -192,7 +192,7 @@ Database::Result Database::openAppDatabase(const QString &appPath)
 int Database::addMissingIndexes()
 {
     QSqlError error;
-    const QStringList names = Dialect::indexNames(QSqlDatabase::database(), &error);
+    const QStringList names = Dialect::indexNames(Database::connection(), &error);
     if (error.isValid())
         return 0;
     const QSet<QString> present(names.cbegin(), names.cend());
@@ -280,7 +280,7 @@ bool Database::reconnectServer(QString *reason)
 
 bool Database::wasCommitted(qint64 xid)
 {
-    QSqlQuery q(QSqlDatabase::database());
+    QSqlQuery q(Database::connection());
     // The ended session's transaction turns from "in progress" to "aborted" once its process
     // has gone, which takes a moment.
     for (int attempt = 0; attempt < 50; ++attempt) {
@@ -310,7 +310,7 @@ Database::Result Database::openServer(const ServerSettings &settings, bool creat
         TransactionGuard guard;
         Dialect::lockCounter(QStringLiteral("schema"));
         QSqlError error;
-        const QStringList tables = Dialect::tableNames(QSqlDatabase::database(), &error);
+        const QStringList tables = Dialect::tableNames(Database::connection(), &error);
         if (error.isValid())
             throw DbError(DbMessages::forError(error, QStringLiteral("table names")));
         if (tables.isEmpty() && !createIfEmpty)
@@ -323,7 +323,7 @@ Database::Result Database::openServer(const ServerSettings &settings, bool creat
             Schema::insertInitialRows();
         }
         guard.commit();
-        const QString foreign = foreignReason(QSqlDatabase::database(), &error);
+        const QString foreign = foreignReason(Database::connection(), &error);
         if (!foreign.isEmpty())
             throw DbError(error.isValid() ? DbMessages::forError(error, QStringLiteral("table columns")) : foreign);
         Schema::upgrade();
@@ -358,7 +358,7 @@ Database::Result Database::open(const QString &file, bool createIfMissing)
         removeDefault();
         return fail(file, reasonFor(error));
     }
-    const QString foreign = foreignReason(QSqlDatabase::database(), &error);
+    const QString foreign = foreignReason(Database::connection(), &error);
     if (!foreign.isEmpty()) {
         removeDefault();
         return fail(file, error.isValid() ? reasonFor(error) : foreign);
@@ -368,7 +368,7 @@ Database::Result Database::open(const QString &file, bool createIfMissing)
         removeDefault();
         return fail(file, journal);
     }
-    QSqlQuery q(QSqlDatabase::database());
+    QSqlQuery q(Database::connection());
     q.exec(QStringLiteral("PRAGMA synchronous=FULL"));
     // 64 MB of pages kept in memory (the default is 2 MB): a year of lines joined with
     // goods and units is read from memory instead of the file again and again.
@@ -423,7 +423,7 @@ void Database::close()
 {
     ListCursor::suspendAll();
     if (isOpen() && !TransactionGuard::active()) {
-        QSqlQuery q(QSqlDatabase::database());
+        QSqlQuery q(Database::connection());
         for (const QString &statement : Dialect::beforeClose())
             q.exec(statement);   // a file that cannot be written keeps its statistics
     }
@@ -437,9 +437,14 @@ void Database::refreshStatistics(const QStringList &tables)
 {
     if (!isOpen())
         return;
-    QSqlQuery q(QSqlDatabase::database());
+    QSqlQuery q(Database::connection());
     for (const QString &statement : Dialect::analyze(tables))
         q.exec(statement);   // a database that cannot be written keeps its statistics
+}
+
+QSqlDatabase Database::connection()
+{
+    return QSqlDatabase::database(QString::fromLatin1(QSqlDatabase::defaultConnection), false);
 }
 
 bool Database::onServer() { return isOpen() && Dialect::isServer(); }

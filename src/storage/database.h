@@ -63,6 +63,12 @@ public:
     // database that cannot be written keeps the statistics it has.
     static void refreshStatistics(const QStringList &tables = {});
     static bool isOpen();
+    // The program's connection, as it is: never opened on the way. The server driver closes
+    // a connection that broke off, and a connection opened again behind the program's back
+    // would be a new session without the statements and settings the program keeps for it
+    // (and a ROLLBACK meant for the old one would run there); it is opened again only where
+    // the program reconnects.
+    static QSqlDatabase connection();
     static bool onServer();          // the open connection goes to the server
     static QString filePath();       // the open file; empty on the server
     // The books' generation: a number that a restore or a data reset moves on, so that a

@@ -1,4 +1,5 @@
 #include "storage/dialect.h"
+#include "storage/database.h"
 #include "storage/db_error.h"
 #include "storage/db_messages.h"
 #include "storage/server_statements.h"
@@ -86,7 +87,7 @@ std::pair<QString, QString> workstationOf(const QString &applicationName)
 // The workstation holding the server's write lock, and what it does.
 std::pair<QString, QString> writeLockHolder()
 {
-    QSqlQuery q(QSqlDatabase::database());
+    QSqlQuery q(Database::connection());
     if (q.exec(QStringLiteral(
             "SELECT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
             "WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 "
@@ -99,7 +100,7 @@ std::pair<QString, QString> writeLockHolder()
 
 sqlite3 *sqliteHandle()
 {
-    const QVariant h = QSqlDatabase::database().driver()->handle();
+    const QVariant h = Database::connection().driver()->handle();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(h.constData());
@@ -123,7 +124,7 @@ sqlite3 *sqliteHandle()
 
 qint64 beginWriteTransaction(const std::function<void(bool)> &waiting)
 {
-    QSqlQuery q(QSqlDatabase::database());
+    QSqlQuery q(Database::connection());
     const auto wait = [&waiting](bool on) {
         if (waiting)
             waiting(on);
@@ -150,7 +151,7 @@ qint64 beginWriteTransaction(const std::function<void(bool)> &waiting)
     }
     if (!q.exec(beginWrite()))
         failBegin(q.lastError(), beginWrite(), {});
-    const auto rollback = [] { QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("ROLLBACK")); };
+    const auto rollback = [] { QSqlQuery(Database::connection()).exec(QStringLiteral("ROLLBACK")); };
     // The transaction's number and the save's plan setting come with the lock, in the same
     // round trip.
     if (!q.exec(QStringLiteral("SELECT pg_try_advisory_xact_lock(hashtext('hl.write')), txid_current()")
@@ -193,7 +194,7 @@ void announce(const QString &activity)
     if (!isServer())
         return;
     const QString name = activity.isEmpty() ? connectionName() : connectionName() + QLatin1Char('/') + activity;
-    QSqlQuery q(QSqlDatabase::database());
+    QSqlQuery q(Database::connection());
     q.prepare(QStringLiteral("SELECT set_config('application_name', ?, false)"));
     q.addBindValue(name);
     q.exec();
@@ -203,7 +204,7 @@ QStringList otherWorkstations()
 {
     if (!isServer())
         return {};
-    QSqlQuery q(QSqlDatabase::database());
+    QSqlQuery q(Database::connection());
     q.prepare(QStringLiteral("SELECT DISTINCT application_name FROM pg_stat_activity "
                              "WHERE datname = current_database() AND pid <> pg_backend_pid() "
                              "AND application_name LIKE ?"));

@@ -174,7 +174,7 @@ ListCursor::ListCursor(const QString &statement, const QVariantList &values)
     }
     m_server = std::make_unique<Server>();
     Server *s = m_server.get();
-    s->text = ServerStatements::withValues(QSqlDatabase::database(), statement, values);
+    s->text = ServerStatements::withValues(Database::connection(), statement, values);
     s->idle.setSingleShot(true);
     s->idle.setInterval(IdleMs);
     QObject::connect(&s->idle, &QTimer::timeout, [s] { s->close(); });

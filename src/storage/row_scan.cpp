@@ -1,4 +1,5 @@
 #include "storage/row_scan.h"
+#include "storage/database.h"
 #include "storage/db_error.h"
 #include "storage/db_messages.h"
 #include "storage/sql.h"
@@ -15,7 +16,7 @@ namespace {
 // The SQLite handle of the program's connection, or null when it goes elsewhere.
 sqlite3 *sqliteHandle()
 {
-    const QVariant h = QSqlDatabase::database().driver()->handle();
+    const QVariant h = Database::connection().driver()->handle();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(h.constData());

@@ -1,4 +1,5 @@
 #include "storage/schema.h"
+#include "storage/database.h"
 #include "storage/db_error.h"
 #include "storage/dialect.h"
 #include "storage/menu_catalogue.h"
@@ -356,7 +357,7 @@ namespace {
 
 QList<Table> missingTables()
 {
-    const QStringList present = QSqlDatabase::database().tables();
+    const QStringList present = Database::connection().tables();
     QList<Table> out;
     for (const Table &t : allTables())
         if (t.since > 1 && !present.contains(t.name, Qt::CaseInsensitive))
@@ -382,7 +383,7 @@ QList<MenuItemDef> missingMenuRows()
 QStringList missingColumns(const QList<Table> &missingTables)
 {
     QSqlError error;
-    const QHash<QString, QStringList> present = Dialect::tableColumns(QSqlDatabase::database(), &error);
+    const QHash<QString, QStringList> present = Dialect::tableColumns(Database::connection(), &error);
     if (error.isValid())
         throw DbError(error.text());
     QStringList out;
@@ -428,7 +429,7 @@ void upgrade()
     }
     for (const QString &statement : columns)
         Sql::exec(statement);
-    if ((!missing.isEmpty() || !columns.isEmpty()) && QSqlDatabase::database().driverName() == QLatin1String("QSQLITE"))
+    if ((!missing.isEmpty() || !columns.isEmpty()) && Database::connection().driverName() == QLatin1String("QSQLITE"))
         Sql::exec(QStringLiteral("PRAGMA user_version=%1").arg(Version));
     guard.commit();
 }

@@ -1,4 +1,5 @@
 #include "storage/server_statements.h"
+#include "storage/database.h"
 #include "storage/transaction_guard.h"
 
 #include <QDate>
@@ -156,7 +157,7 @@ QString withValues(const QSqlDatabase &db, const QString &statement, const QVari
 
 bool exec(QSqlQuery &query, const QString &statement, const QVariantList &values)
 {
-    const QSqlDatabase db = QSqlDatabase::database();
+    const QSqlDatabase db = Database::connection();
     auto found = g_cache.find(statement);
     if (found == g_cache.end()) {
         if (g_cache.size() >= Capacity)

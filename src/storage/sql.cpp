@@ -66,7 +66,7 @@ QSqlQuery *keptQuery(QHash<QString, QSqlQuery> Kept::*set, const QString &statem
     if (Dialect::isServer())
         return nullptr;
     Kept &k = kept();
-    const QSqlDatabase db = QSqlDatabase::database();
+    const QSqlDatabase db = Database::connection();
     if (k.driver != db.driver()) {
         k = Kept();
         k.driver = db.driver();
@@ -167,7 +167,7 @@ QSqlQuery exec(const QString &statement, const QVariantList &values)
             g_observer(statement, values);
         return *kq;
     }
-    QSqlQuery q(QSqlDatabase::database());
+    QSqlQuery q(Database::connection());
     // A forward-only query on the server streams its rows one by one and is cut off by the
     // next statement on the connection; the program reads one query while running others,
     // so there it takes the whole result at once.

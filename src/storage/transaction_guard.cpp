@@ -17,7 +17,7 @@ qint64 g_xid = 0;   // the open transaction's number on the server (0: not known
 
 QSqlQuery run(const QString &statement)
 {
-    QSqlQuery q(QSqlDatabase::database());
+    QSqlQuery q(Database::connection());
     if (q.exec(statement))
         return q;
     if (Sql::noteConnectionLost(q.lastError())) {
@@ -54,7 +54,7 @@ TransactionGuard::TransactionGuard()
         // Nothing is written into books that a restore or a data reset on another
         // workstation replaced after this one opened them.
         if (Database::booksReplaced()) {
-            QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("ROLLBACK"));
+            QSqlQuery(Database::connection()).exec(QStringLiteral("ROLLBACK"));
             throw DbError(Database::booksReplacedMessage(), DbError::Kind::Replaced);
         }
         m_outer = true;
@@ -72,7 +72,7 @@ TransactionGuard::~TransactionGuard()
         g_rollbackOnly = true;   // the outer guard must not commit half an action
         return;
     }
-    QSqlQuery q(QSqlDatabase::database());
+    QSqlQuery q(Database::connection());
     q.exec(QStringLiteral("ROLLBACK"));
     g_rollbackOnly = false;
 }

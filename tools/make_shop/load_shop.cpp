@@ -63,7 +63,7 @@ qint64 dumpTable(const QString &table, const QStringList &columns, const QString
     QFile f(file);
     if (!f.open(QIODevice::WriteOnly))
         throw DbError(QStringLiteral("cannot write %1").arg(file));
-    QSqlQuery q(QSqlDatabase::database());
+    QSqlQuery q(Database::connection());
     q.setForwardOnly(true);
     if (!q.exec(QStringLiteral("SELECT %1 FROM %2").arg(columns.join(QLatin1Char(',')), table)))
         throw DbError(q.lastError().text());
@@ -128,10 +128,10 @@ int main(int argc, char **argv)
     struct Table { QString name; QStringList columns; QString file; };
     std::vector<Table> tables;
     QSqlError error;
-    for (const QString &name : Dialect::tableNames(QSqlDatabase::database(), &error)) {
+    for (const QString &name : Dialect::tableNames(Database::connection(), &error)) {
         if (name.startsWith(QLatin1String("sqlite_")))
             continue;
-        Table t{name, Dialect::columnNames(QSqlDatabase::database(), name, &error), work.filePath(name + QStringLiteral(".csv"))};
+        Table t{name, Dialect::columnNames(Database::connection(), name, &error), work.filePath(name + QStringLiteral(".csv"))};
         try {
             const qint64 rows = dumpTable(t.name, t.columns, t.file);
             say(QStringLiteral("%1: %2 rows (%3 s)").arg(t.name).arg(rows).arg(clock.elapsed() / 1000.0, 0, 'f', 1));
@@ -165,7 +165,7 @@ int main(int argc, char **argv)
         say(r.message);
         return 1;
     }
-    const QStringList serverTables = Dialect::tableNames(QSqlDatabase::database(), &error);
+    const QStringList serverTables = Dialect::tableNames(Database::connection(), &error);
     Database::close();
 
     QByteArray script = "TRUNCATE " + serverTables.join(QLatin1Char(',')).toUtf8() + " RESTART IDENTITY;\n";

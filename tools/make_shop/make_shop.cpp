@@ -70,7 +70,7 @@ int main(int argc, char **argv)
         s = ShopGenerator::fill(o);
         o.progress(QStringLiteral("checking (%1 s)").arg(clock.elapsed() / 1000.0, 0, 'f', 1));
         findings = ShopChecks::run();
-        QSqlQuery(QSqlDatabase::database()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        QSqlQuery(Database::connection()).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     } catch (const DbError &e) {
         findings.append(e.text());
     }

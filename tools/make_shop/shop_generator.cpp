@@ -70,7 +70,7 @@ double cents(double x) { return typed(std::round(x * 100.0) / 100.0); }
 class Insert
 {
 public:
-    explicit Insert(const QString &statement) : m_q(QSqlDatabase::database())
+    explicit Insert(const QString &statement) : m_q(Database::connection())
     {
         if (!m_q.prepare(statement))
             throw DbError(QStringLiteral("数据库语句错误：%1\n%2").arg(m_q.lastError().text(), statement));
