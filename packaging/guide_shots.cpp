@@ -219,20 +219,34 @@ int main(int argc, char *argv[])
         ledger.grab().save(out + QStringLiteral("/ledger.png"));
         list << "-\tN15\t商品流动记录\tledger.png\n";
     }
-    // The front desk in the middle of a sale (one item scanned twice), and its 结账 split
-    // between cash and a second method.
+    // The front desk in the middle of a member's sale (one item scanned twice), and its 结账
+    // split between cash and a second method. The member: a customer given a card, the
+    // member price level and 95 %; the first goods get a 会员价 of nine tenths of their price.
     {
         TfrmRetail desk(&main);
-        QSqlQuery q = Sql::exec(QStringLiteral("SELECT theNum FROM SShop WHERE theState = '启用' AND theDel = '否'"
+        QSqlQuery q = Sql::exec(QStringLiteral("SELECT theNum, ID, theXS FROM SShop WHERE theState = '启用' AND theDel = '否'"
                                                " AND theXS > 0 ORDER BY ID LIMIT 4"));
         QStringList codes;
-        while (q.next())
+        while (q.next()) {
             codes.append(q.value(0).toString());
+            if (codes.size() <= 2)
+                Sql::exec(QStringLiteral("INSERT INTO SShopPrice (SID, thePF, theHY) VALUES (?, NULL, ?)"),
+                          {q.value(1), std::round(q.value(2).toDouble() * 90) / 100});
+        }
+        const QVariant customer = Sql::scalar(QStringLiteral("SELECT ID FROM SUnits WHERE theType = '客户' AND theState = '启用'"
+                                                             " AND theDel = '否' ORDER BY ID LIMIT 1"));
+        if (customer.isValid())
+            Sql::exec(QStringLiteral("INSERT INTO SMember (UID, theCard, theLevel, theZK) VALUES (?, '88000001', '会员价', 95)"),
+                      {customer});
         if (!codes.isEmpty())
             codes.append(codes.first());
         for (const QString &code : codes) {
             desk.codeEdit->setText(code);
             desk.scan();
+        }
+        if (customer.isValid()) {
+            desk.codeEdit->setText(QStringLiteral("88000001"));
+            desk.chooseMember();
         }
         desk.show();
         settle(400);

@@ -8,6 +8,8 @@
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
 
+#include <tuple>
+
 namespace {
 struct Numbers
 {
@@ -72,6 +74,9 @@ SaveResult GoodsService::save(int id, const GoodsInput &input)
     SaveResult r = check(in, &n);
     if (!r.ok)
         return r;
+    r = checkLevelPrices(in);
+    if (!r.ok)
+        return r;
     TransactionGuard guard;
     r = GoodsUnits::check(id, in.unit, in.barcode, in.units);
     if (!r.ok)
@@ -85,6 +90,7 @@ SaveResult GoodsService::save(int id, const GoodsInput &input)
                   {in.category, in.name, in.unit, n.purchase, in.remark, py, in.code, n.sales, in.spec,
                    Sql::money(n.stockMin), Sql::money(n.stockMax), discount, in.custom1, in.custom2, in.custom3, id});
         GoodsUnits::write(id, in.unit, in.barcode, in.units);
+        writeLevelPrices(id, in);
         guard.commit();
         return SaveResult::done({}, id);
     }
@@ -100,6 +106,7 @@ SaveResult GoodsService::save(int id, const GoodsInput &input)
         return SaveResult::refused(FieldText::existsMessage(QStringLiteral("同一商品信息")));
     const int newId = insertItem(in, n.purchase, n.sales, n.stockMin, n.stockMax, discount, {});
     GoodsUnits::write(newId, in.unit, in.barcode, in.units);
+    writeLevelPrices(newId, in);
     guard.commit();
     return SaveResult::done(QStringLiteral("恭喜！恭喜！ 商品信息 保存成功！"), newId);
 }
@@ -115,6 +122,31 @@ int GoodsService::insertItem(const GoodsInput &in, double purchase, double sales
          Sql::money(purchase), Sql::money(stockMin), Sql::money(stockMax), discount, FieldText::text(supplier),
          in.custom1, in.custom2, in.custom3});
     return q.lastInsertId().toInt();
+}
+
+SaveResult GoodsService::checkLevelPrices(const GoodsInput &in)
+{
+    double v = 0;
+    for (const auto &[text, caption, field] : {std::tuple{&in.wholesale, "批发价", "thePF"}, std::tuple{&in.member, "会员价", "theHY"}}) {
+        const QString m = FieldText::number(*text, FieldText::Decimal, QString::fromUtf8(caption), &v);
+        if (!m.isEmpty())
+            return SaveResult::refused(m, QLatin1String(field));
+    }
+    return SaveResult::done();
+}
+
+void GoodsService::writeLevelPrices(qint64 id, const GoodsInput &in)
+{
+    const auto price = [](const QString &text) {
+        double v = 0;
+        if (text.trimmed().isEmpty() || !FieldText::number(text, FieldText::Decimal, QString(), &v).isEmpty())
+            return QVariant(QMetaType::fromType<double>());
+        return QVariant(v);
+    };
+    const QVariant wholesale = price(in.wholesale), member = price(in.member);
+    Sql::exec(QStringLiteral("DELETE FROM SShopPrice WHERE SID = ?"), {id});
+    if (!wholesale.isNull() || !member.isNull())
+        Sql::exec(QStringLiteral("INSERT INTO SShopPrice (SID, thePF, theHY) VALUES (?, ?, ?)"), {id, wholesale, member});
 }
 
 QString GoodsService::newCode() { return BillNumbering::FreeSPNum(); }
@@ -136,8 +168,14 @@ QString GoodsService::listStatement(const QString &where)
     return QStringLiteral("select theNum as 商品编码,theType as 商品分类,theName as 商品名称,theStand as 规格型号,"
                           "%1,theUnit as 单位,theJH as 采购单价,theXS as 销售单价,"
                           "theZK as 销售折扣, Remark as 备注,theKCMin as 最低库存,theKCMax as 最高库存,theState as 状态,"
-                          "%3,ID,thePY  from SShop Where (theDel='否') %2 order by theType,theName,theUnit")
-        .arg(customColumns(), where, GoodsUnits::listColumns());
+                          "%3,%4,ID,thePY  from SShop Where (theDel='否') %2 order by theType,theName,theUnit")
+        .arg(customColumns(), where, GoodsUnits::listColumns(), levelColumns());
+}
+
+QString GoodsService::levelColumns()
+{
+    return QStringLiteral("(SELECT P.thePF FROM SShopPrice P WHERE P.SID = SShop.ID) as 批发价,"
+                          "(SELECT P.theHY FROM SShopPrice P WHERE P.SID = SShop.ID) as 会员价");
 }
 
 QString GoodsService::customColumns()

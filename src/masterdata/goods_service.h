@@ -24,6 +24,8 @@ struct GoodsInput
     QString drawnCode;
     QString barcode;          // the base unit's own barcode, may be empty
     GoodsUnitInputs units;    // the more units, in their order
+    QString wholesale;        // 批发价, may be empty (the sales price serves)
+    QString member;           // 会员价, likewise
 };
 
 class GoodsService
@@ -40,6 +42,12 @@ public:
     // units and barcodes are checked (GoodsUnits::check) and replaced in the same
     // transaction.
     static SaveResult save(int id, const GoodsInput &input);
+
+    // The item's 批发价 and 会员价 as typed (empty: not set): the check refuses a text that
+    // is no number, naming the field (thePF / theHY); the write replaces the item's level
+    // prices in the caller's transaction.
+    static SaveResult checkLevelPrices(const GoodsInput &input);
+    static void writeLevelPrices(qint64 id, const GoodsInput &input);
 
     // Inserts a new live item dated the working date, as the entry dialog and the import
     // create them (pinyin from the name, cost = purchase price); returns its key.
@@ -63,4 +71,6 @@ public:
     static QString customCaption(int n);
     // "theCS1 AS <title 1>,theCS2 AS <title 2>,theCS3 AS <title 3>" for a list statement.
     static QString customColumns();
+    // "批发价" and "会员价" of the item (NULL when not set) for a list statement over SShop.
+    static QString levelColumns();
 };

@@ -33,8 +33,8 @@ struct Parsed
 {
     QString name, barcode;
     double factor = 1;
-    bool ownPurchase = false, ownSales = false;
-    double purchase = 0, sales = 0;
+    bool ownPurchase = false, ownSales = false, ownWholesale = false, ownMember = false;
+    double purchase = 0, sales = 0, wholesale = 0, member = 0;
 };
 
 SaveResult parse(const GoodsUnitInputs &units, QList<Parsed> *out)
@@ -60,6 +60,12 @@ SaveResult parse(const GoodsUnitInputs &units, QList<Parsed> *out)
         m = FieldText::number(u.purchase, FieldText::Decimal, unitCaption + QStringLiteral(" 采购单价"), &p.purchase);
         if (m.isEmpty())
             m = FieldText::number(u.sales, FieldText::Decimal, unitCaption + QStringLiteral(" 销售单价"), &p.sales);
+        p.ownWholesale = !u.wholesale.trimmed().isEmpty();
+        p.ownMember = !u.member.trimmed().isEmpty();
+        if (m.isEmpty())
+            m = FieldText::number(u.wholesale, FieldText::Decimal, unitCaption + QStringLiteral(" 批发价"), &p.wholesale);
+        if (m.isEmpty())
+            m = FieldText::number(u.member, FieldText::Decimal, unitCaption + QStringLiteral(" 会员价"), &p.member);
         if (!m.isEmpty())
             return SaveResult::refused(m, field);
         out->append(p);
@@ -139,10 +145,11 @@ void write(qint64 goodsId, const QString &baseUnit, const QString &baseBarcodeTe
     int bh = 0;
     for (const Parsed &p : parsed) {
         const QVariant none(QMetaType::fromType<double>());
-        Sql::exec(QStringLiteral("INSERT INTO SShopUnit (SID, theBH, theName, theRate, theCode, theJH, theXS) "
-                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                  {goodsId, ++bh, p.name, p.factor, FieldText::text(p.barcode),
-                   p.ownPurchase ? QVariant(p.purchase) : none, p.ownSales ? QVariant(p.sales) : none});
+        const auto own = [&none](bool set, double v) { return set ? QVariant(v) : none; };
+        Sql::exec(QStringLiteral("INSERT INTO SShopUnit (SID, theBH, theName, theRate, theCode, theJH, theXS, thePF, theHY) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {goodsId, ++bh, p.name, p.factor, FieldText::text(p.barcode), own(p.ownPurchase, p.purchase),
+                   own(p.ownSales, p.sales), own(p.ownWholesale, p.wholesale), own(p.ownMember, p.member)});
     }
 }
 
@@ -178,12 +185,13 @@ GoodsUnitList of(qint64 goodsId)
 GoodsUnitInputs inputsOf(qint64 goodsId)
 {
     GoodsUnitInputs out;
-    const GoodsUnitList units = of(goodsId);
-    for (int i = 1; i < units.size(); ++i) {
-        const GoodsUnit &u = units.at(i);
-        out.append({u.name, numText(u.factor), u.barcode, u.ownPurchase ? numText(u.purchase) : QString(),
-                    u.ownSales ? numText(u.sales) : QString()});
-    }
+    QSqlQuery q = Sql::exec(QStringLiteral("SELECT theName, theRate, theCode, theJH, theXS, thePF, theHY FROM SShopUnit "
+                                           "WHERE SID = ? AND theBH > 0 ORDER BY theBH"),
+                            {goodsId});
+    const auto own = [&q](int column) { return q.value(column).isNull() ? QString() : numText(q.value(column).toDouble()); };
+    while (q.next())
+        out.append({q.value(0).toString(), numText(q.value(1).toDouble()), q.value(2).toString(), own(3), own(4), own(5),
+                    own(6)});
     return out;
 }
 

@@ -19,6 +19,8 @@ struct GoodsUnitInput
     QString barcode;
     QString purchase;   // own purchase price; empty: the base price times the factor
     QString sales;      // own sales price; likewise
+    QString wholesale;  // own 批发价; empty: the base 批发价 times the factor
+    QString member;     // own 会员价; likewise
 };
 using GoodsUnitInputs = QList<GoodsUnitInput>;
 

@@ -2,6 +2,7 @@
 #include "masterdata/field_text.h"
 #include "masterdata/goods_service.h"
 #include "masterdata/name_pinyin.h"
+#include "masterdata/units_service.h"
 #include "posting/bill_numbering.h"
 #include "posting/tfrm_dm.h"
 #include "storage/database.h"
@@ -46,6 +47,8 @@ const QString tCode = QStringLiteral("商品编码"), tType = QStringLiteral("�
               tRemark = QStringLiteral("备注");
 const QString uType = QStringLiteral("单位类型"), uName = QStringLiteral("单位名称"), uContact = QStringLiteral("联系人"),
               uPhone = QStringLiteral("联系电话"), uAddress = QStringLiteral("地址");
+// Optional member columns of a unit file.
+const QString uCard = QStringLiteral("会员卡号"), uLevel = QStringLiteral("价格等级"), uDiscount = QStringLiteral("会员折扣");
 
 struct GoodsRow
 {
@@ -86,9 +89,9 @@ const QStringList &ShopImport::titles()
 const QStringList &ShopImport::unitTitles()
 {
     static const QStringList t = [] {
-        QStringList out = {QStringLiteral("条码")};
+        QStringList out = {QStringLiteral("条码"), QStringLiteral("批发价"), QStringLiteral("会员价")};
         for (int n = 1; n <= GoodsUnits::MaxUnits; ++n)
-            for (const char *title : {"单位", "换算数量", "条码", "采购单价", "销售单价"})
+            for (const char *title : {"单位", "换算数量", "条码", "采购单价", "销售单价", "批发价", "会员价"})
                 out.append(QString::fromUtf8(title) + QString::number(n));
         return out;
     }();
@@ -130,9 +133,17 @@ ImportResult ShopImport::run(const SheetTable &table, bool saveStock, const QStr
             const auto cell = [&](const char *title) {
                 return col.text(r, QString::fromUtf8(title) + QString::number(n)).trimmed();
             };
-            GoodsUnitInput u{cell("单位"), cell("换算数量"), cell("条码"), cell("采购单价"), cell("销售单价")};
-            if (!(u.name + u.factor + u.barcode + u.purchase + u.sales).isEmpty())
+            GoodsUnitInput u{cell("单位"), cell("换算数量"), cell("条码"), cell("采购单价"), cell("销售单价"),
+                             cell("批发价"), cell("会员价")};
+            if (!(u.name + u.factor + u.barcode + u.purchase + u.sales + u.wholesale + u.member).isEmpty())
                 g.in.units.append(u);
+        }
+        g.in.wholesale = col.text(r, QStringLiteral("批发价")).trimmed();
+        g.in.member = col.text(r, QStringLiteral("会员价")).trimmed();
+        const SaveResult levels = GoodsService::checkLevelPrices(g.in);
+        if (!levels.ok) {
+            result.message = QStringLiteral("第 %1 行：%2没有导入任何数据！").arg(g.row).arg(levels.message);
+            return result;
         }
         const struct
         {
@@ -194,6 +205,7 @@ ImportResult ShopImport::run(const SheetTable &table, bool saveStock, const QStr
             const int id = GoodsService::insertItem(g.in, g.purchase, g.sales, myKCMin.toDouble(),
                                                     myKCMax.toDouble(), discounts.value(key), g.supplier);
             GoodsUnits::write(id, g.in.unit, g.in.barcode, g.in.units);
+            GoodsService::writeLevelPrices(id, g.in);
             ++result.created;
             ++nextSequence;
             if (saveStock) {
@@ -221,12 +233,18 @@ const QStringList &UnitsImport::titles()
     return t;
 }
 
+const QStringList &UnitsImport::memberTitles()
+{
+    static const QStringList t = {uCard, uLevel, uDiscount};
+    return t;
+}
+
 QString UnitsImport::hint() { return hintHead + titles().join(QStringLiteral("、")); }
 
 ImportResult UnitsImport::run(const SheetTable &table, const ImportProgress &progress)
 {
     ImportResult result;
-    const Columns col(table, titles());
+    const Columns col(table, titles() + memberTitles());
     const int total = SheetImport::dataRows(table);
     TransactionGuard guard;
     for (int r = 1; r < table.rows.size(); ++r) {
@@ -241,10 +259,24 @@ ImportResult UnitsImport::run(const SheetTable &table, const ImportProgress &pro
         const QString contact = col.cut(r, uContact, 20);
         if (!Sql::exists(QStringLiteral("select ID from SUnits Where (theName=?) AND (thePro=?) AND (theDel='否')"),
                          {name, contact})) {
-            Sql::exec(QStringLiteral("Insert InTo SUnits(theName,thePro,thePho,theAdd,Remark,thePY,theState,theDel,theType) "
-                                     "Values(?,?,?,?,?,?,'启用','否',?)"),
-                      {name, contact, col.cut(r, uPhone, 30), col.cut(r, uAddress, 60), col.cut(r, tRemark, 100),
-                       namePinyin(name), col.cut(r, uType, 10)});
+            const QString type = col.cut(r, uType, 10);
+            const qint64 id = Sql::exec(QStringLiteral("Insert InTo SUnits(theName,thePro,thePho,theAdd,Remark,thePY,theState,theDel,theType) "
+                                                       "Values(?,?,?,?,?,?,'启用','否',?)"),
+                                        {name, contact, col.cut(r, uPhone, 30), col.cut(r, uAddress, 60), col.cut(r, tRemark, 100),
+                                         namePinyin(name), type})
+                                  .lastInsertId()
+                                  .toLongLong();
+            UnitInput member;
+            member.card = col.text(r, uCard).trimmed();
+            member.level = col.text(r, uLevel).trimmed();
+            member.discount = col.text(r, uDiscount).trimmed();
+            if (!(member.card + member.level + member.discount).isEmpty()) {
+                const SaveResult m = UnitsService::setMember(int(id), type, member);
+                if (!m.ok) {
+                    result.message = QStringLiteral("第 %1 行：%2没有导入任何数据！").arg(r + 1).arg(m.message);
+                    return result;
+                }
+            }
             ++result.created;
         }
         if (progress && r % progressStep == 0)

@@ -32,8 +32,9 @@ class ShopImport
 {
 public:
     static const QStringList &titles();    // 商品编码 … 备注, as the hint lists them
-    // Columns a file may have besides: the base unit's barcode "条码", and for up to four
-    // more units n = 1..4 "单位n", "换算数量n", "条码n", "采购单价n", "销售单价n".
+    // Columns a file may have besides: the base unit's barcode "条码", the level prices
+    // "批发价" and "会员价", and for up to four more units n = 1..4 "单位n", "换算数量n",
+    // "条码n", "采购单价n", "销售单价n", "批发价n", "会员价n".
     static const QStringList &unitTitles();
     static QString hint();
 
@@ -48,6 +49,9 @@ class UnitsImport
 {
 public:
     static const QStringList &titles();    // 单位类型 … 备注
+    // Columns a file may have besides: "会员卡号", "价格等级", "会员折扣" (a row whose
+    // member fields are refused names its row, and nothing is imported).
+    static const QStringList &memberTitles();
     static QString hint();
 
     // Stops at the first row without a unit name: the rows above it are imported.

@@ -20,17 +20,18 @@ constexpr int LabelX[2] = {10, 300};
 constexpr int LabelWidth = 72;
 constexpr int FieldWidth = 200;
 constexpr int UnitsHeight = 150;
+constexpr int UnitColumns = 7;
 } // namespace
 
 TfrmGoodsEntry::TfrmGoodsEntry(QWidget *parent)
     : QDialog(parent), m_group(new QGroupBox(QStringLiteral("商品信息"), this)),
       m_category(new QComboBox(m_group)),
       m_unitsGroup(new QGroupBox(QStringLiteral("其他单位（每个单位含多少基本单位；单价不填按基本单位单价折算）"), this)),
-      m_units(new QTableWidget(GoodsUnits::MaxUnits, 5, m_unitsGroup)), m_save(new QPushButton(QStringLiteral("保存"), this)),
+      m_units(new QTableWidget(GoodsUnits::MaxUnits, UnitColumns, m_unitsGroup)), m_save(new QPushButton(QStringLiteral("保存"), this)),
       m_close(new QPushButton(QStringLiteral("退出"), this))
 {
     // Tab order follows creation order: code, category, name, spec, custom 1-3, unit,
-    // purchase price, sales price, remark, lowest and highest stock.
+    // purchase price, sales price, remark, 批发价, 会员价, lowest and highest stock.
     m_code = addField(QStringLiteral("商品编码："), 0, 0, GoodsService::CodeMax);
     auto *catLabel = new QLabel(QStringLiteral("商品分类："), m_group);
     catLabel->setGeometry(LabelX[1], RowTop, LabelWidth, FieldHeight);
@@ -44,17 +45,20 @@ TfrmGoodsEntry::TfrmGoodsEntry(QWidget *parent)
     m_purchase = addField(QStringLiteral("采购单价："), 4, 1, GoodsService::NumberMax);
     m_sales = addField(QStringLiteral("销售单价："), 5, 0, GoodsService::NumberMax);
     m_remark = addField(QStringLiteral("备        注："), 5, 1, GoodsService::RemarkMax);
-    m_stockMin = addField(QStringLiteral("最低库存："), 6, 0, GoodsService::NumberMax, false, &m_stockMinLabel);
-    m_stockMax = addField(QStringLiteral("最高库存："), 6, 1, GoodsService::NumberMax, false, &m_stockMaxLabel);
-    m_barcode = addField(QStringLiteral("条        码："), 7, 0, GoodsUnits::BarcodeMax, false, &m_barcodeLabel);
+    m_wholesale = addField(QStringLiteral("批  发  价："), 6, 0, GoodsService::NumberMax);
+    m_memberPrice = addField(QStringLiteral("会  员  价："), 6, 1, GoodsService::NumberMax);
+    m_stockMin = addField(QStringLiteral("最低库存："), 7, 0, GoodsService::NumberMax, false, &m_stockMinLabel);
+    m_stockMax = addField(QStringLiteral("最高库存："), 7, 1, GoodsService::NumberMax, false, &m_stockMaxLabel);
+    m_barcode = addField(QStringLiteral("条        码："), 8, 0, GoodsUnits::BarcodeMax, false, &m_barcodeLabel);
     m_units->setHorizontalHeaderLabels({QStringLiteral("单位"), QStringLiteral("换算数量"), QStringLiteral("条码"),
-                                        QStringLiteral("采购单价"), QStringLiteral("销售单价")});
+                                        QStringLiteral("采购单价"), QStringLiteral("销售单价"), QStringLiteral("批发价"),
+                                        QStringLiteral("会员价")});
     m_units->verticalHeader()->setDefaultSectionSize(22);
-    for (int c : {0, 1, 3, 4})
-        m_units->setColumnWidth(c, c == 0 ? 70 : 80);
+    for (int c : {0, 1, 3, 4, 5, 6})
+        m_units->setColumnWidth(c, c == 0 ? 56 : 66);
     m_units->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     m_units->setTabKeyNavigation(false);
-    for (QLineEdit *e : {m_purchase, m_sales})
+    for (QLineEdit *e : {m_purchase, m_sales, m_wholesale, m_memberPrice})
         NumericKeyFilter::install(e);
     for (QLineEdit *e : {m_stockMin, m_stockMax})
         NumericKeyFilter::install(e, QStringLiteral("-."));
@@ -106,10 +110,10 @@ int TfrmGoodsEntry::layOut()
     m_stockMinLabel->setVisible(alarms);
     m_stockMaxLabel->setVisible(alarms);
     // The barcode takes the row of the stock fields when they are hidden.
-    const int barcodeTop = RowTop + (alarms ? 7 : 6) * RowStep;
+    const int barcodeTop = RowTop + (alarms ? 8 : 7) * RowStep;
     m_barcodeLabel->setGeometry(LabelX[0], barcodeTop, LabelWidth, FieldHeight);
     m_barcode->setGeometry(LabelX[0] + LabelWidth, barcodeTop, FieldWidth, FieldHeight);
-    const int groupHeight = alarms ? 242 : 212;
+    const int groupHeight = alarms ? 268 : 238;
     const int unitsTop = 4 + groupHeight + 4;
     const int buttonTop = unitsTop + UnitsHeight + 8;
     const int windowHeight = buttonTop + 80;
@@ -130,7 +134,7 @@ GoodsInput TfrmGoodsEntry::input() const
                       m_custom[2]->text(), m_unit->text(),            m_purchase->text(),
                       m_sales->text(),     m_remark->text(),          m_stockMin->text(),
                       m_stockMax->text(),  m_drawnCode,               m_barcode->text(),
-                      units()};
+                      units(),             m_wholesale->text(),       m_memberPrice->text()};
 }
 
 GoodsUnitInputs TfrmGoodsEntry::units() const
@@ -139,13 +143,13 @@ GoodsUnitInputs TfrmGoodsEntry::units() const
     for (int r = 0; r < m_units->rowCount(); ++r) {
         QStringList cells;
         bool any = false;
-        for (int c = 0; c < 5; ++c) {
+        for (int c = 0; c < UnitColumns; ++c) {
             const QTableWidgetItem *i = m_units->item(r, c);
             cells.append(i ? i->text().trimmed() : QString());
             any = any || !cells.last().isEmpty();
         }
         if (any)
-            out.append({cells.at(0), cells.at(1), cells.at(2), cells.at(3), cells.at(4)});
+            out.append({cells.at(0), cells.at(1), cells.at(2), cells.at(3), cells.at(4), cells.at(5), cells.at(6)});
     }
     return out;
 }
@@ -155,8 +159,8 @@ void TfrmGoodsEntry::setUnits(const GoodsUnitInputs &units)
     m_units->clearContents();
     for (int r = 0; r < units.size() && r < m_units->rowCount(); ++r) {
         const GoodsUnitInput &u = units.at(r);
-        const QStringList cells = {u.name, u.factor, u.barcode, u.purchase, u.sales};
-        for (int c = 0; c < 5; ++c)
+        const QStringList cells = {u.name, u.factor, u.barcode, u.purchase, u.sales, u.wholesale, u.member};
+        for (int c = 0; c < UnitColumns; ++c)
             m_units->setItem(r, c, new QTableWidgetItem(cells.at(c)));
     }
 }
@@ -194,6 +198,10 @@ void TfrmGoodsEntry::showRefusal(const SaveResult &r)
         focus = m_purchase;
     else if (r.field == QLatin1String("theXS"))
         focus = m_sales;
+    else if (r.field == QLatin1String("thePF"))
+        focus = m_wholesale;
+    else if (r.field == QLatin1String("theHY"))
+        focus = m_memberPrice;
     else if (r.field == QLatin1String("theKCMin"))
         focus = m_stockMin;
     else if (r.field == QLatin1String("theKCMax"))

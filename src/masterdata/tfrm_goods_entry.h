@@ -28,10 +28,12 @@ public:
     QLineEdit *purchaseEdit() const { return m_purchase; }
     QLineEdit *salesEdit() const { return m_sales; }
     QLineEdit *remarkEdit() const { return m_remark; }
+    QLineEdit *wholesaleEdit() const { return m_wholesale; }   // 批发价, may stay empty
+    QLineEdit *memberEdit() const { return m_memberPrice; }    // 会员价, may stay empty
     QLineEdit *stockMinEdit() const { return m_stockMin; }
     QLineEdit *stockMaxEdit() const { return m_stockMax; }
     QLineEdit *barcodeEdit() const { return m_barcode; }
-    // The more units, one per row: 单位, 换算数量, 条码, 采购单价, 销售单价.
+    // The more units, one per row: 单位, 换算数量, 条码, 采购单价, 销售单价, 批发价, 会员价.
     QTableWidget *unitsGrid() const { return m_units; }
     void setUnits(const GoodsUnitInputs &units);
     QGroupBox *group() const { return m_group; }
@@ -64,7 +66,7 @@ private:
 
     QGroupBox *m_group;
     QLineEdit *m_code, *m_name, *m_spec, *m_custom[3], *m_unit, *m_purchase, *m_sales, *m_remark,
-        *m_stockMin, *m_stockMax;
+        *m_wholesale, *m_memberPrice, *m_stockMin, *m_stockMax;
     QLabel *m_customLabel[3], *m_stockMinLabel, *m_stockMaxLabel;
     QComboBox *m_category;
     QGroupBox *m_unitsGroup;

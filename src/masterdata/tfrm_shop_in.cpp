@@ -68,6 +68,10 @@ void TfrmShop_In::setupEdit(int id)
         categoryCombo()->setCurrentIndex(categoryCombo()->findText(q.value(12).toString()));
         barcodeEdit()->setText(GoodsUnits::baseBarcode(id));
         setUnits(GoodsUnits::inputsOf(id));
+        QSqlQuery p = Sql::exec(QStringLiteral("select thePF,theHY from SShopPrice where SID=?"), {id});
+        const bool priced = p.next();
+        for (auto [edit, column] : {std::pair{wholesaleEdit(), 0}, std::pair{memberEdit(), 1}})
+            edit->setText(priced && !p.value(column).isNull() ? numText(p.value(column).toDouble()) : QString());
     } catch (const DbError &e) {
         Msg::error(this, e.text());
     }
@@ -80,7 +84,7 @@ void TfrmShop_In::mySave()
     if (!saveInput(Lab_ID.toInt(), &r))
         return;
     if (m_keep->isChecked()) {
-        for (QLineEdit *e : {nameEdit(), purchaseEdit(), salesEdit(), remarkEdit(), barcodeEdit()})
+        for (QLineEdit *e : {nameEdit(), purchaseEdit(), salesEdit(), remarkEdit(), wholesaleEdit(), memberEdit(), barcodeEdit()})
             e->clear();
         setUnits({});
         if (!m_sameUnit->isChecked())

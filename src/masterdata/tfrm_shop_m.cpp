@@ -115,7 +115,8 @@ void TfrmShop_M::arrangeColumns()
                   {QStringLiteral("单位"), 60},      {QStringLiteral("采购单价"), 80},
                   {QStringLiteral("销售单价"), 80},  {QStringLiteral("销售折扣"), 60},
                   {QStringLiteral("备注"), 120},     {QStringLiteral("最低库存"), 60},
-                  {QStringLiteral("最高库存"), 60}};
+                  {QStringLiteral("最高库存"), 60},  {QStringLiteral("批发价"), 70},
+                  {QStringLiteral("会员价"), 70}};
     for (const auto &w : widths)
         g->setColumnWidthOf(w.field, w.width);
     g->setColumnHiddenOf(QStringLiteral("ID"));

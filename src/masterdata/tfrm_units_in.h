@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
@@ -28,6 +29,10 @@ public:
     QComboBox *typeCombo() const { return m_type; }
     QLineEdit *receivableEdit() const { return m_fields->receivable; }
     QLineEdit *payableEdit() const { return m_fields->payable; }
+    // The member fields, for customers: "会员卡号：", "价格等级：", "会员折扣：".
+    QLineEdit *cardEdit() const { return m_card; }
+    QComboBox *levelCombo() const { return m_level; }
+    QLineEdit *discountEdit() const { return m_discount; }
     QCheckBox *keepAdding() const { return m_keep; }
     QPushButton *saveButton() const { return m_save; }
     QPushButton *closeButton() const { return m_close; }
@@ -40,7 +45,14 @@ private:
     QWidget *fieldFor(const QString &column) const;
 
     TfrmUnitFields *m_fields;
+    // Members only for customers: the group is off while the type is 供应商.
+    void showMemberFields();
+
     QComboBox *m_type;
+    QGroupBox *m_memberGroup;
+    QLineEdit *m_card;
+    QComboBox *m_level;
+    QLineEdit *m_discount;
     QCheckBox *m_keep;
     QPushButton *m_save, *m_close;
 };

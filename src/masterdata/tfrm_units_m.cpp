@@ -58,6 +58,7 @@ void TfrmUnits_M::arrangeColumns()
     g->setColumnWidthOf(QStringLiteral("联系电话"), 160);
     g->setColumnWidthOf(QStringLiteral("地址"), 200);
     g->setColumnWidthOf(QStringLiteral("备注"), 180);
+    g->setColumnWidthOf(QStringLiteral("会员卡号"), 120);
     for (const char *f : {"thePY", "ID", "theYS", "theYF"})
         g->setColumnHiddenOf(QLatin1String(f));
 }

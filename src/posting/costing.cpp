@@ -1,5 +1,6 @@
 #include "posting/costing.h"
 #include "posting/num_text.h"
+#include "posting/price_levels.h"
 #include "storage/db_error.h"
 #include "storage/dialect.h"
 #include "storage/globals.h"
@@ -184,6 +185,10 @@ QString Costing::myRetJHPrice(qint64 goodsId, qint64 unitId)
 
 QString Costing::myRetXSPrice(qint64 goodsId, qint64 unitId)
 {
+    // A customer with a price level buys at the goods' price of that level when it is set.
+    double level = 0;
+    if (PriceLevels::basePrice(goodsId, PriceLevels::levelOf(unitId), &level))
+        return numText(level);
     return recallPrice(QStringLiteral("theXS"), myXS1, QStringLiteral("UXS"),
                        QStringLiteral("UXS_List"), goodsId, unitId);
 }

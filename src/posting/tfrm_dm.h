@@ -112,7 +112,8 @@ public:
     // Proposed purchase / sales price of goods for a trading unit (unit 0: none): the
     // price of the newest live line of a purchase receipt / sales issue from that unit
     // when the recall switch (myJH1 / myXS1) is on and such a line exists, else the goods'
-    // list price, "0" for unknown goods. Returned as window text.
+    // list price, "0" for unknown goods. Returned as window text. A customer with a price
+    // level (PriceLevels) gets the goods' price of that level first, when it is set.
     static QString myRetJHPrice(qint64 goodsId, qint64 unitId);
     static QString myRetXSPrice(qint64 goodsId, qint64 unitId);
 

@@ -29,6 +29,7 @@ QString idColumn()
 // collation, so that, as on the file, only ASCII letters fold and the rest sorts by code.
 QString textType() { return isServer() ? QStringLiteral("citext") : QStringLiteral("TEXT COLLATE NOCASE"); }
 QString realType() { return isServer() ? QStringLiteral("double precision DEFAULT 0") : QStringLiteral("REAL DEFAULT 0"); }
+QString optionalRealType() { return isServer() ? QStringLiteral("double precision") : QStringLiteral("REAL"); }
 QString moneyType() { return isServer() ? QStringLiteral("numeric(19,4) DEFAULT 0") : QStringLiteral("MONEY DEFAULT 0"); }
 QString integerType() { return isServer() ? QStringLiteral("integer DEFAULT 0") : QStringLiteral("INTEGER DEFAULT 0"); }
 

@@ -25,6 +25,8 @@ bool isServer(const QSqlDatabase &db);
 QString idColumn();              // the integer key, numbered by the database
 QString textType();
 QString realType();              // prices, quantities, balances
+// A real column without a default, NULL until set: a price that may be left unset.
+QString optionalRealType();
 QString moneyType();
 QString integerType();
 

@@ -26,6 +26,7 @@ namespace {
 const QString T = QStringLiteral("@T");
 QString V(int n) { return QStringLiteral("@V%1").arg(n); }
 const QString NUM = QStringLiteral("@R");     // prices, quantities, balances
+const QString OPT = QStringLiteral("@O");     // a price that may be unset: NULL, no default
 const QString MONEY = QStringLiteral("@M");   // four decimals, rounded on write
 const QString INT = QStringLiteral("@I");
 const QString BIT = QStringLiteral("@I");     // 0 / 1
@@ -34,6 +35,8 @@ QString columnType(const QString &shorthand)
 {
     if (shorthand == QLatin1String("@R"))
         return Dialect::realType();
+    if (shorthand == QLatin1String("@O"))
+        return Dialect::optionalRealType();
     if (shorthand == QLatin1String("@M"))
         return Dialect::moneyType();
     if (shorthand == QLatin1String("@I"))
@@ -75,7 +78,15 @@ QList<Table> buildTables()
     // base units it holds (theRate), its barcode and its own prices (NULL: the base price
     // times theRate). A row with theBH 0 and theRate 1 carries the base unit's own barcode.
     t.append({"SShopUnit", {{"SID", INT}, {"theBH", INT}, {"theName", T}, {"theRate", NUM}, {"theCode", T},
-                            {"theJH", NUM}, {"theXS", NUM}}, 6});
+                            {"theJH", NUM}, {"theXS", NUM}, {"thePF", OPT, 7}, {"theHY", OPT, 7}}, 6});
+    // Price levels: a goods item's wholesale (批发价) and member (会员价) prices beside its
+    // sales price, NULL when not set (the sales price serves); a larger unit's own level
+    // prices are in SShopUnit.thePF / theHY.
+    t.append({"SShopPrice", {{"SID", INT}, {"thePF", OPT}, {"theHY", OPT}}, 7});
+    // A customer as a member or with a price level: the member card (unique among the
+    // live units, empty for none), the price level ("零售价", "批发价", "会员价") and the
+    // member's discount percent (100: none).
+    t.append({"SMember", {{"UID", INT}, {"theCard", T}, {"theLevel", T}, {"theZK", INT}}, 7});
     // The units' opening balances (SUnits keeps only the running ones); see UnitOpenings.
     t.append({"SUnitsQC", {{"UID", INT}, {"theYS", MONEY}, {"theYF", MONEY}}, 2});
     for (const char *reg : {"SWare", "SAccount", "SStaff"})
@@ -172,8 +183,11 @@ QList<Table> buildTables()
     // kept until it is resumed; it posts nothing. UID is the member's unit, 0 for none.
     t.append({"URetailHold", {{"theTime", V(19)}, {"IName", T}, {"UID", INT}, {"theHJ", NUM},
                               {"theCount", NUM}}, 4});
+    // A held line keeps the unit it was scanned in (theRate: base units in it; 0 or NULL
+    // on lines held before units came to the till: the base unit).
     t.append({"URetailHoldLine", {{"HID", INT}, {"theBH", INT}, {"SID", INT}, {"thePrice", NUM},
-                                  {"theZK", NUM}, {"theCount", NUM}, {"theSum", NUM}}, 4});
+                                  {"theZK", NUM}, {"theCount", NUM}, {"theSum", NUM}, {"theUName", T, 7},
+                                  {"theRate", NUM, 7}}, 4});
     // A sale or refund taken at the till, by its bill number (a sales issue or a sales
     // return): the cash handed over and the change given, and the shift it belongs to (the
     // cashier and the working date).
@@ -294,6 +308,9 @@ QList<IndexDef> indexes()
     idx("SUnitsQC_UID", "SUnitsQC", "UID", true);
     idx("SShopUnit_SID", "SShopUnit", "SID, theBH");
     idx("SShopUnit_theCode", "SShopUnit", "theCode");
+    idx("SShopPrice_SID", "SShopPrice", "SID", true);
+    idx("SMember_UID", "SMember", "UID", true);
+    idx("SMember_theCard", "SMember", "theCard");
     idx("SLevel_UID", "SLevel", "UID, MNum");
     idx("SLCK_UID", "SLCK", "UID");
     idx("SUser_theName", "SUser", "theName");

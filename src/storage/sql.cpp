@@ -264,6 +264,14 @@ double money(double value)
     return r == 0.0 ? 0.0 : r; // no negative zero in the books
 }
 
+double cents(double value)
+{
+    // From whole ten-thousandths, so that 9.025 (held as 9.02499…) rounds up as written.
+    const long long t = std::llround(value * 10000.0);
+    const long long c = (t + (t < 0 ? -50 : 50)) / 100;
+    return c == 0 ? 0.0 : double(c) / 100.0;
+}
+
 QString limit1() { return Dialect::limit1(); }
 
 QString beginImmediate() { return Dialect::beginWrite(); }

@@ -54,6 +54,9 @@ QString fieldName(const QString &statement, const QString &name);
 
 // Rounds a money value to the four decimals the MONEY columns hold.
 double money(double value);
+// Rounds money to cents, halves away from zero, from the four decimals the books keep
+// (9.025 → 9.03, -9.025 → -9.03): what a till takes in.
+double cents(double value);
 
 // Dialect helpers, so statements stay portable between SQLite and PostgreSQL.
 QString limit1();                       // " LIMIT 1"

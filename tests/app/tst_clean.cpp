@@ -64,8 +64,8 @@ void TestClean::eachGroupEmptiesExactlyItsTables_data()
          "URetailShiftLine", "UXS", "UXS_List", "UXS_SK"},
         {"URetailReturn", "URetailShift", "URetailShiftBill", "URetailShiftLine", "UXS_O", "UXS_O_FK", "UXS_O_List"}, {"UDB", "UDB_List"}, {"UBS", "UBS_List", "UPD", "UPD_List"},
         {"UBY", "UBY_List", "UPD", "UPD_List"}, {"UCZ", "UCZ_I_List", "UCZ_O_List"}, {"UFK"}, {"USK"},
-        {"SWare", "UKC", "UList", "UPD", "UPD_List"}, {"SList", "SShop", "SShopUnit", "SType", "UPD", "UPD_List", "URetailHold", "URetailHoldLine"},
-        {"SUnits", "SUnitsQC"}};
+        {"SWare", "UKC", "UList", "UPD", "UPD_List"}, {"SList", "SShop", "SShopPrice", "SShopUnit", "SType", "UPD", "UPD_List", "URetailHold", "URetailHoldLine"},
+        {"SMember", "SUnits", "SUnitsQC"}};
     for (int i = 0; i < expected.size(); ++i)
         QTest::newRow(qPrintable(DataReset::groups().at(i).caption)) << i << expected.at(i);
 }
@@ -121,7 +121,7 @@ void TestClean::everyQuestionFirstAndNoSkips()
     const Msg::Record question = Msg::history().at(1);
     QCOMPARE(question.caption, QString("清空"));
     QCOMPARE(question.defaultButton, QMessageBox::No);
-    QCOMPARE(emptyTables(), QStringList({"SUnits", "SUnitsQC", "UJH", "UJH_FK", "UJH_List"}));
+    QCOMPARE(emptyTables(), QStringList({"SMember", "SUnits", "SUnitsQC", "UJH", "UJH_FK", "UJH_List"}));
 }
 
 void TestClean::nothingTickedStillEndsTheProgram()

@@ -8,15 +8,21 @@
 #include "bills/retail/tfrm_retail.h"
 #include "bills/retail/tfrm_retail_pay.h"
 #include "bills/retail/tfrm_retail_return.h"
+#include "bills/retail/tfrm_retail_shifts.h"
+#include "masterdata/units_service.h"
 #include "posting/print/cash_drawer.h"
 #include "check/consistency_check.h"
 #include "support/test_db.h"
+#include "ui/grid_export.h"
+#include "spreadsheet/read_back.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QJsonArray>
 #include <QTest>
 
 #include <memory>
@@ -57,6 +63,24 @@ Shop makeShop()
     }
     StockBillService::save(StockBillService::Kind::Surplus, opening);
     return s;
+}
+
+// 王小明, a member on card M001 with phone 13800000001, at 会员价 less 5 %; 苹果 has a
+// 会员价 of 3 (its sales price is 3.5), 梨 none.
+qint64 addMember(const Shop &shop)
+{
+    UnitInput m;
+    m.name = QStringLiteral("王小明");
+    m.phone = QStringLiteral("13800000001");
+    m.type = QStringLiteral("客户");
+    m.card = QStringLiteral("M001");
+    m.level = QStringLiteral("会员价");
+    m.discount = QStringLiteral("95");
+    const SaveResult r = UnitsService::save(0, m);
+    if (!r.ok)
+        qFatal("member not saved: %s", qPrintable(r.message));
+    Sql::exec(QStringLiteral("INSERT INTO SShopPrice (SID, thePF, theHY) VALUES (?, 3.2, 3)"), {shop.apple});
+    return r.id;
 }
 
 void scan(TfrmRetail &w, const QString &code)
@@ -134,6 +158,14 @@ private slots:
     void drawerOpensOnCash();
     void returnAgainstAReceipt();
     void shiftTotalsEqualTheBills();
+    void memberSale_data();
+    void memberSale();
+    void memberRefusals_data();
+    void memberRefusals();
+    void cartonBarcodeAtTheDesk();
+    void lineAmountsRoundToCents_data();
+    void lineAmountsRoundToCents();
+    void lineAmountsAddUpToTheDue();
 };
 
 void TestRetail::scanAndKeys()
@@ -532,6 +564,223 @@ void TestRetail::shiftTotalsEqualTheBills()
     w.shiftsButton->click();
     QCOMPARE(m_printer->jobs.size(), printed + 1);
     QCOMPARE(m_printer->jobs.last().texts, report);
+
+    // The list exports as the list windows do, and prints from its button too.
+    QTemporaryDir sheets;
+    GridExport::setFolder(sheets.path());
+    QString opened;
+    GridExport::setOpener([&opened](const QString &file) {
+        opened = file;
+        return true;
+    });
+    myE = QStringLiteral("是");
+    onNextModal([](QWidget *d) {
+        auto *list = qobject_cast<TfrmRetailShifts *>(d);
+        QVERIFY(list);
+        list->excelButton()->click();
+        list->printButton()->click();
+        list->reject();
+    });
+    w.shiftsButton->click();
+    QCOMPARE(m_printer->jobs.size(), printed + 2);
+    QVERIFY(QFileInfo(opened).fileName().contains(QStringLiteral("交班记录表")));
+    QStringList cells;
+    for (const QJsonValue &row : readBack(opened).value(QStringLiteral("cells")).toArray())
+        for (const QJsonValue &c : row.toArray())
+            cells << c.toObject().value(QStringLiteral("v")).toVariant().toString();
+    for (const char *cell : {"营业日期", "应有现金", "2024-03-05", "系统管理员", "103.5"})
+        QVERIFY2(cells.contains(QString::fromUtf8(cell)), cell);
+    GridExport::setOpener({});
+}
+
+void TestRetail::memberSale_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("card") << "M001";
+    QTest::newRow("phone") << "13800000001";
+}
+
+// F8 finds the member; the lines already scanned and those after are priced at the
+// member's level (苹果 at its 会员价, 梨 at its sales price for want of one) with the lower of
+// the goods' and the member's discount, and the sale is saved to the member's unit.
+void TestRetail::memberSale()
+{
+    QFETCH(QString, key);
+    TestDb db;
+    const Shop shop = makeShop();
+    const qint64 member = addMember(shop);
+    TfrmRetail w;
+    w.show();
+    scan(w, QStringLiteral("6901234567892"));
+    QCOMPARE(lines(w), QStringList({"6901234567892|苹果|箱|3.5|1|100|3.5"}));
+    typeAndKey(w, key, Qt::Key_F8);
+    QVERIFY2(Msg::history().isEmpty(), qPrintable(Msg::lastText()));
+    QVERIFY(w.codeEdit->text().isEmpty());
+    QCOMPARE(w.sale().member.unitId, member);
+    QVERIFY(w.memberLabel->text().contains(QStringLiteral("王小明")));
+    QVERIFY(w.memberLabel->text().contains(QStringLiteral("M001")));
+    scan(w, QStringLiteral("A02"));
+    scan(w, QStringLiteral("6901234567892"));
+    QCOMPARE(lines(w), QStringList({"6901234567892|苹果|箱|3|2|95|5.7", "A02|梨|箱|2|1|90|1.8"}));
+    QCOMPARE(w.totalLabel->text(), QStringLiteral("7.50"));
+    QVERIFY(w.pay({{QStringLiteral("现金"), 10}}));
+
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT x.UID, x.theHJ, x.theSJ FROM UXS x")),
+             QStringList({QStringLiteral("%1|7.5|7.5").arg(member)}));
+    QCOMPARE(TestDb::count(QStringLiteral("SUnits"), QStringLiteral("theName = '零售客户'")), 0);
+    // The member's sales price stays the shop's list price, even with list prices following sales.
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT theXS FROM SShop WHERE ID = ?"), {shop.apple}), QStringList({"3.5"}));
+    const QStringList receipt = m_printer->jobs.last().texts;
+    for (const char *line : {"客户：王小明", "会员卡号：M001", "金额：7.50"})
+        QVERIFY2(receipt.contains(QString::fromUtf8(line)), line);
+    QVERIFY(w.memberLabel->text().isEmpty());   // the next sale starts without a member
+
+    // A member taken off again: back to the sales price.
+    scan(w, QStringLiteral("6901234567892"));
+    typeAndKey(w, QStringLiteral("M001"), Qt::Key_F8);
+    QCOMPARE(lines(w), QStringList({"6901234567892|苹果|箱|3|1|95|2.85"}));
+    Msg::answerWith(QMessageBox::Yes);
+    QTest::keyClick(w.codeEdit, Qt::Key_F8);
+    QCOMPARE(w.sale().member.unitId, 0);
+    QCOMPARE(lines(w), QStringList({"6901234567892|苹果|箱|3.5|1|100|3.5"}));
+    QVERIFY2(ConsistencyCheck::allHold(ConsistencyCheck::run()), qPrintable(ConsistencyCheck::report(ConsistencyCheck::run())));
+}
+
+void TestRetail::memberRefusals_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unknown") << "" << "X999" << "没有找到会员卡号或手机号为 “X999” 的会员！";
+    QTest::newRow("stopped") << "UPDATE SUnits SET theState = '停用' WHERE theName = '王小明'" << "M001"
+                             << "会员卡 M001 的往来单位 王小明 已停用，此卡不能使用！";
+    QTest::newRow("deleted") << "UPDATE SUnits SET theDel = '是' WHERE theName = '王小明'" << "M001"
+                             << "会员卡 M001 的往来单位 王小明 已删除，此卡不能使用！";
+    QTest::newRow("shared phone")
+        << "INSERT INTO SMember (UID, theCard, theLevel, theZK) SELECT ID, 'M002', '零售价', 100 FROM SUnits WHERE theName = '李四'"
+        << "13800000001" << "手机号 13800000001 有多个会员，请刷会员卡或录入会员卡号！";
+    QTest::newRow("phone of a stopped member") << "UPDATE SUnits SET theState = '停用' WHERE theName = '王小明'"
+                                               << "13800000001" << "会员卡 M001 的往来单位 王小明 已停用，此卡不能使用！";
+}
+
+void TestRetail::memberRefusals()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, key);
+    QFETCH(QString, message);
+    TestDb db;
+    const Shop shop = makeShop();
+    addMember(shop);
+    // A second unit with the same phone, for the shared phone.
+    Sql::exec(QStringLiteral("INSERT INTO SUnits (theName, thePro, thePho, theAdd, Remark, thePY, theType, theYS, theYF,"
+                             " theState, theDel) VALUES ('李四', '', '13800000001', '', '', '', '客户', 0, 0, '启用', '否')"));
+    if (!change.isEmpty())
+        Sql::exec(change);
+    TfrmRetail w;
+    w.show();
+    scan(w, QStringLiteral("6901234567892"));
+    typeAndKey(w, key, Qt::Key_F8);
+    QCOMPARE(Msg::lastText(), message);
+    QCOMPARE(w.sale().member.unitId, 0);
+    QCOMPARE(w.codeEdit->selectedText(), key);   // left to be typed over
+    QCOMPARE(lines(w), QStringList({"6901234567892|苹果|箱|3.5|1|100|3.5"}));
+}
+
+// A carton's barcode brings the line in cartons at the carton's price; a second scan adds
+// one carton. With a member the carton's own 会员价 serves; the bill keeps the cartons as
+// keyed and the stock in the base unit.
+void TestRetail::cartonBarcodeAtTheDesk()
+{
+    TestDb db;
+    const Shop shop = makeShop();
+    addMember(shop);
+    Sql::exec(QStringLiteral("INSERT INTO SShopUnit (SID, theBH, theName, theRate, theCode, theJH, theXS) VALUES (?, 0, '箱', 1, '6901234567809', NULL, NULL)"),
+              {shop.pear});
+    Sql::exec(QStringLiteral("INSERT INTO SShopUnit (SID, theBH, theName, theRate, theCode, theJH, theXS) VALUES (?, 1, '盒', 4, '16901234567899', NULL, NULL)"),
+              {shop.apple});
+    Sql::exec(QStringLiteral("UPDATE UKC SET theCount = 40"));
+    TfrmRetail w;
+    w.show();
+    scan(w, QStringLiteral("16901234567899"));
+    QCOMPARE(lines(w), QStringList({"6901234567892|苹果|盒|14|1|100|14"}));
+    scan(w, QStringLiteral("16901234567899"));
+    scan(w, QStringLiteral("6901234567892"));   // the goods code: a line in the base unit
+    scan(w, QStringLiteral("6901234567809"));   // 梨's own barcode of its base unit
+    QCOMPARE(lines(w), QStringList({"6901234567892|苹果|盒|14|2|100|28", "6901234567892|苹果|箱|3.5|1|100|3.5",
+                                    "A02|梨|箱|2|1|90|1.8"}));
+    // For the member: the carton at the base 会员价 × 4, then at the carton's own 会员价.
+    typeAndKey(w, QStringLiteral("M001"), Qt::Key_F8);
+    QCOMPARE(lines(w).first(), QStringLiteral("6901234567892|苹果|盒|12|2|95|22.8"));
+    Sql::exec(QStringLiteral("UPDATE SShopUnit SET theHY = 11 WHERE theName = '盒'"));
+    scan(w, QStringLiteral("16901234567899"));
+    typeAndKey(w, QStringLiteral("M001"), Qt::Key_F8);
+    QCOMPARE(lines(w).first(), QStringLiteral("6901234567892|苹果|盒|11|3|95|31.35"));
+    QVERIFY(w.pay({{QStringLiteral("现金"), 50}}));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT theUName, theRate, theUCount, theUPrice, theCount, thePrice, theSum FROM UXS_List"
+                                         " WHERE SID = ? ORDER BY theBH"),
+                          {shop.apple}),
+             QStringList({"盒|4|3|11|12|2.75|31.35", "箱|1|1|3|1|3|2.85"}));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT theCount FROM UKC WHERE SID = ?"), {shop.apple}), QStringList({"27"}));
+
+    // A held sale keeps its cartons.
+    scan(w, QStringLiteral("16901234567899"));
+    QTest::keyClick(w.codeEdit, Qt::Key_F5);
+    onNextModal([](QWidget *d) { QTest::keyClick(d->focusWidget() ? d->focusWidget() : d, Qt::Key_Return); });
+    QTest::keyClick(w.codeEdit, Qt::Key_F6);
+    QCOMPARE(lines(w), QStringList({"6901234567892|苹果|盒|14|1|100|14"}));
+    QCOMPARE(w.sale().lines.first().factor, 4.0);
+}
+
+void TestRetail::lineAmountsRoundToCents_data()
+{
+    QTest::addColumn<double>("price");
+    QTest::addColumn<double>("quantity");
+    QTest::addColumn<double>("discount");
+    QTest::addColumn<double>("amount");
+    QTest::newRow("half up") << 3.61 << 2.5 << 100.0 << 9.03;          // 9.025
+    QTest::newRow("binary half") << 1.005 << 1.0 << 100.0 << 1.01;     // held as 1.00499…
+    QTest::newRow("discounted") << 2.675 << 1.0 << 100.0 << 2.68;
+    QTest::newRow("below a half") << 3.333 << 1.0 << 100.0 << 3.33;
+    QTest::newRow("with discount") << 0.35 << 3.0 << 95.0 << 1.0;      // 0.9975
+    QTest::newRow("negative") << -3.61 << 2.5 << 100.0 << -9.03;
+    QTest::newRow("nothing left") << 0.001 << 4.0 << 100.0 << 0.0;
+}
+
+void TestRetail::lineAmountsRoundToCents()
+{
+    QFETCH(double, price);
+    QFETCH(double, quantity);
+    QFETCH(double, discount);
+    QFETCH(double, amount);
+    RetailLine l;
+    l.price = price;
+    l.quantity = quantity;
+    l.discount = discount;
+    QCOMPARE(l.amount(), amount);
+}
+
+// Lines of fractions of a cent: each shows and posts in cents, and they add up to 应收 on
+// the screen, the receipt and the bill.
+void TestRetail::lineAmountsAddUpToTheDue()
+{
+    TestDb db;
+    makeShop();
+    TfrmRetail w;
+    w.show();
+    scan(w, QStringLiteral("A02"));
+    typeAndKey(w, QStringLiteral("3.61"), Qt::Key_F3);
+    typeAndKey(w, QStringLiteral("100"), Qt::Key_F4);
+    typeAndKey(w, QStringLiteral("2.5"), Qt::Key_F2);       // 9.025
+    scan(w, QStringLiteral("6901234567892"));
+    typeAndKey(w, QStringLiteral("0.35"), Qt::Key_F2);      // 1.225
+    QCOMPARE(lines(w), QStringList({"A02|梨|箱|3.61|2.5|100|9.03", "6901234567892|苹果|箱|3.5|0.35|100|1.23"}));
+    QCOMPARE(w.totalLabel->text(), QStringLiteral("10.26"));
+    QVERIFY(w.pay({{QStringLiteral("现金"), 10.26}}));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT theSum FROM UXS_List ORDER BY theBH")), QStringList({"9.03", "1.23"}));
+    QCOMPARE(TestDb::rows(QStringLiteral("SELECT theHJ, theSJ, theYS FROM UXS")), QStringList({"10.26|10.26|0"}));
+    const QStringList receipt = m_printer->jobs.last().texts;
+    QVERIFY(receipt.contains(QStringLiteral("金额：10.26")));
+    QVERIFY(std::any_of(receipt.cbegin(), receipt.cend(), [](const QString &l) { return l.endsWith(QStringLiteral("9.03")); }));
 }
 
 QTEST_MAIN(TestRetail)

@@ -2,6 +2,7 @@
 // discount column, the stock check, the line cost, the receipt and receivable postings,
 // the choice of print — driven as a user drives it.
 #include "bill_fixture.h"
+#include "bills/entry/lookup_modes.h"
 #include "bills/entry/tfrm_find_shop.h"
 #include "bills/entry/tfrm_xs_in.h"
 #include "bills/tfrm_bills_menu.h"
@@ -50,7 +51,7 @@ class TstSalesEntry : public QObject
     };
 
 private slots:
-    void init() { myFKC = false; myCS = false; }
+    void init() { myFKC = false; myCS = false; myXS = myXS1 = false; }
     void cleanup() { Msg::setResponder({}); }
 
     void discountLine()
@@ -248,6 +249,50 @@ private slots:
         QVERIFY(job.texts.join('\n').contains(QStringLiteral("O'Brien 商行")));
         // "打印小票" stays as it was for the next bill.
         QCOMPARE(s.w->CheckBox3->isChecked(), till);
+    }
+
+    // A customer's price level comes before the recall of the last price; without a price
+    // for the level, or without a level, the recall and the list price serve as before.
+    // A larger unit takes its own level price, else the base one times its rate.
+    void priceLevelRecall_data()
+    {
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("recall");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("cartonPrice");
+        QTest::newRow("no level") << "" << false << "50" << "500";
+        QTest::newRow("no level, recalled") << "" << true << "48" << "480";
+        QTest::newRow("wholesale") << "批发价" << true << "45" << "420";
+        QTest::newRow("member without a member price") << "会员价" << true << "48" << "480";
+        QTest::newRow("member, no recall") << "会员价" << false << "50" << "500";
+        QTest::newRow("retail level") << "零售价" << true << "48" << "480";
+    }
+    void priceLevelRecall()
+    {
+        QFETCH(QString, level);
+        QFETCH(bool, recall);
+        QFETCH(QString, price);
+        QFETCH(QString, cartonPrice);
+        Scene s;
+        myXS1 = recall;
+        myXS = true;   // list prices follow the sales
+        insert("insert into UXS(theNum,theDate,theDel,UID) values('XS1','2024-03-01','否',?)", {s.customer});
+        insert("insert into UXS_List(theNum,SID,thePrice,theCount,theSum,theBH) values('XS1',?,48,1,48,1)", {s.shirt});
+        insert("insert into SShopPrice(SID,thePF,theHY) values(?,45,NULL)", {s.shirt});
+        insert("insert into SShopUnit(SID,theBH,theName,theRate,theCode,theJH,theXS,thePF) values(?,1,'件',10,'',NULL,NULL,420)", {s.shirt});
+        if (!level.isEmpty())
+            insert("insert into SMember(UID,theCard,theLevel,theZK) values(?,'',?,100)", {s.customer, level});
+        s.typeCode(1, QStringLiteral("S001"));
+        QCOMPARE(s.grid()->text(1, 5), price);
+        GoodsUnit carton;
+        carton.name = QStringLiteral("件");
+        carton.factor = 10;
+        QCOMPARE(LookupModes::unitCells("xs", s.shirt, carton, s.customer).value(5), cartonPrice);
+        s.save();
+        QVERIFY2(Msg::history().isEmpty(), qPrintable(Msg::lastText()));
+        // A level's price is no new list price for the goods.
+        const bool levelled = level == QStringLiteral("批发价") || level == QStringLiteral("会员价");
+        QCOMPARE(TestDb::rows("select theXS from SShop where ID=?", {s.shirt}), QStringList{levelled ? "50" : price});
     }
 
     void preStoreThenReEdit()

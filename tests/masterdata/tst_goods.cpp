@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTableWidget>
 #include <QTest>
 #include <memory>
 
@@ -117,6 +118,7 @@ private slots:
     void pinyinDialog();
     void goodsDiscountDialog();
     void rightsSilenceEditing();
+    void levelPricesSaveAndShow();
 };
 
 void TestGoods::entryRefusals_data()
@@ -274,8 +276,8 @@ void TestGoods::layoutFollowsStockAlarms_data()
     QTest::addColumn<bool>("shown");
     QTest::addColumn<int>("height");
     QTest::addColumn<int>("groupHeight");
-    QTest::newRow("alarms off") << "False" << false << 458 << 212;
-    QTest::newRow("alarms on") << "True" << true << 488 << 242;
+    QTest::newRow("alarms off") << "False" << false << 484 << 238;
+    QTest::newRow("alarms on") << "True" << true << 514 << 268;
 }
 
 void TestGoods::layoutFollowsStockAlarms()
@@ -659,6 +661,53 @@ void TestGoods::rightsSilenceEditing()
         a->trigger();
     QVERIFY(Msg::history().isEmpty());
     QCOMPARE(TestDb::count("SShop", "theDel='否'"), 1);
+}
+
+// 批发价 and 会员价 beside the sales price, for the item and for a larger unit: saved when
+// typed (blank: not set), refused when no number, listed, shown again on edit.
+void TestGoods::levelPricesSaveAndShow()
+{
+    TestDb db;
+    auto w = shown<TfrmShop_In>();
+    w->keepAdding()->setChecked(false);
+    fill(w.get(), "可乐", "瓶");
+    w->salesEdit()->setText("3.5");
+    w->wholesaleEdit()->setText("abc");
+    w->saveButton()->click();
+    QCOMPARE(Msg::lastText(), QStringLiteral("批发价 只能录入数字，请重新录入！"));
+    QVERIFY(w->wholesaleEdit()->hasFocus());
+    QCOMPARE(TestDb::count("SShop"), 0);
+
+    w->wholesaleEdit()->setText("3.2");
+    const QStringList carton = {"箱", "24", "", "", "", "", "70"};
+    for (int c = 0; c < carton.size(); ++c)
+        w->unitsGrid()->setItem(0, c, new QTableWidgetItem(carton.at(c)));
+    w->saveButton()->click();
+    const int id = Sql::scalar("select ID from SShop where theName='可乐'").toInt();
+    QCOMPARE(TestDb::rows("select thePF, coalesce(theHY, -1) from SShopPrice where SID=?", {id}), QStringList{"3.2|-1"});
+    QCOMPARE(TestDb::rows("select theName, coalesce(thePF, -1), theHY from SShopUnit where SID=?", {id}),
+             QStringList{"箱|-1|70"});
+
+    auto list = shown<TfrmShop_M>();
+    list->queryButton()->click();
+    QVERIFY(list->grid()->selectRowWhere("ID", id));
+    QCOMPARE(list->grid()->currentText("批发价"), QStringLiteral("3.2"));
+    QCOMPARE(list->grid()->currentText("会员价"), QString());
+    std::unique_ptr<TfrmShop_In> dlg(list->createEditor());
+    dlg->show();
+    QCOMPARE(dlg->wholesaleEdit()->text(), QStringLiteral("3.2"));
+    QCOMPARE(dlg->memberEdit()->text(), QString());
+    QCOMPARE(dlg->unitsGrid()->item(0, 6)->text(), QStringLiteral("70"));
+    QCOMPARE(dlg->unitsGrid()->item(0, 5)->text(), QString());
+    dlg->wholesaleEdit()->clear();
+    dlg->memberEdit()->setText("3");
+    dlg->saveButton()->click();
+    QCOMPARE(TestDb::rows("select coalesce(thePF, -1), theHY from SShopPrice where SID=?", {id}), QStringList{"-1|3"});
+    std::unique_ptr<TfrmShop_In> again(list->createEditor());
+    again->show();
+    again->memberEdit()->clear();
+    again->saveButton()->click();
+    QCOMPARE(TestDb::count("SShopPrice"), 0);
 }
 
 QTEST_MAIN(TestGoods)

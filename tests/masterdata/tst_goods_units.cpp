@@ -73,6 +73,7 @@ private slots:
     void windowGridRoundTrip();
     void listShowsUnits();
     void importWithAndWithoutUnitColumns();
+    void importLevelPricesAndMembers();
 };
 
 void TestGoodsUnits::savedAndReadBack()
@@ -293,6 +294,42 @@ void TestGoodsUnits::importWithAndWithoutUnitColumns()
     QCOMPARE(r.message, QStringLiteral("第 3 行：条码 16901234567899 已被商品 %1 啤酒 使用，请重新录入！没有导入任何数据！")
                             .arg(Sql::scalar("SELECT theNum FROM SShop WHERE ID = ?", {id}).toString()));
     QCOMPARE(TestDb::count("SShop"), 2);
+}
+
+// The level prices import from optional columns, for the item and its units; a file
+// without them imports as before (above). A member file likewise, with its refusals.
+void TestGoodsUnits::importLevelPricesAndMembers()
+{
+    TestDb db;
+    const QStringList titles = ShopImport::titles() + QStringList{"批发价", "会员价", "单位1", "换算数量1", "会员价1"};
+    const QStringList row = {"", "", "啤酒", "", "", "", "", "听", "3", "5", "", "", "", "4.5", "", "箱", "24", "100"};
+    ImportResult r = ShopImport::run(sheet({titles, row}), false, {});
+    QVERIFY2(r.ok, qPrintable(r.message));
+    const int id = Sql::scalar("SELECT ID FROM SShop WHERE theName = '啤酒'").toInt();
+    QCOMPARE(TestDb::rows("SELECT thePF, COALESCE(theHY, -1) FROM SShopPrice WHERE SID = ?", {id}), QStringList{"4.5|-1"});
+    QCOMPARE(TestDb::rows("SELECT theName, COALESCE(thePF, -1), theHY FROM SShopUnit WHERE SID = ?", {id}), QStringList{"箱|-1|100"});
+    QStringList bad = row;
+    bad[2] = "黄酒";
+    bad[14] = "四块";
+    r = ShopImport::run(sheet({titles, bad}), false, {});
+    QCOMPARE(r.message, QStringLiteral("第 2 行：会员价 只能录入数字，请重新录入！没有导入任何数据！"));
+
+    const QStringList unitTitles = UnitsImport::titles() + UnitsImport::memberTitles();
+    r = UnitsImport::run(sheet({unitTitles, {"客户", "王小明", "", "13800000001", "", "", "M001", "会员价", "95"},
+                                {"客户", "甲商行", "", "", "", "", "", "批发价", ""}}));
+    QVERIFY2(r.ok, qPrintable(r.message));
+    QCOMPARE(TestDb::rows("SELECT u.theName, m.theCard, m.theLevel, m.theZK FROM SMember m JOIN SUnits u ON u.ID = m.UID ORDER BY m.ID"),
+             (QStringList{"王小明|M001|会员价|95", "甲商行||批发价|100"}));
+    for (const auto &[member, message] :
+         {std::pair{QStringList{"客户", "李四", "", "", "", "", "m001", "", ""},
+                    QStringLiteral("第 2 行：会员卡号 m001 已被往来单位 王小明 使用，请重新录入！没有导入任何数据！")},
+          std::pair{QStringList{"客户", "李四", "", "", "", "", "", "金卡", ""},
+                    QStringLiteral("第 2 行：价格等级 “金卡” 无效，请重新选择！没有导入任何数据！")}}) {
+        r = UnitsImport::run(sheet({unitTitles, member}));
+        QVERIFY(!r.ok);
+        QCOMPARE(r.message, message);
+    }
+    QCOMPARE(TestDb::count("SUnits", "theName = '李四'"), 0);
 }
 
 QTEST_MAIN(TestGoodsUnits)

@@ -5,6 +5,7 @@
 #include "masterdata/tfrm_units_in.h"
 #include "masterdata/tfrm_units_m.h"
 #include "masterdata/tfrm_units_v.h"
+#include "masterdata/units_service.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
 #include "support/test_db.h"
@@ -94,6 +95,9 @@ private slots:
     void listStopStartAndSoftDelete();
     void listRightsSilence();
     void cardShowsUnit();
+    void memberFieldsSaveAndShow();
+    void memberRefusals_data();
+    void memberRefusals();
 };
 
 void TestUnits::entryRefusals_data()
@@ -467,6 +471,101 @@ void TestUnits::cardShowsUnit()
     w.UID = 999;
     w.show();
     QVERIFY(w.field(0)->text().isEmpty());
+}
+
+
+// A customer made a member in the unit window: card, level and discount are saved, shown
+// again when the unit is edited, listed, and taken off when emptied.
+void TestUnits::memberFieldsSaveAndShow()
+{
+    TestDb db;
+    auto w = shown<TfrmUnits_In>();
+    w->keepAdding()->setChecked(false);
+    QCOMPARE(w->levelCombo()->currentText(), QStringLiteral("零售价"));
+    QCOMPARE(w->discountEdit()->text(), QStringLiteral("100"));
+    type(w->nameEdit(), "王小明");
+    w->phoneEdit()->setText("13800000001");
+    w->typeCombo()->setCurrentIndex(w->typeCombo()->findText("客户"));
+    w->cardEdit()->setText(" M001 ");
+    w->levelCombo()->setCurrentIndex(w->levelCombo()->findText("会员价"));
+    w->discountEdit()->setText("95");
+    w->saveButton()->click();
+    QCOMPARE(Msg::lastText(), QStringLiteral("恭喜！恭喜！ 往来单位信息 保存成功！"));
+    const int id = Sql::scalar("select ID from SUnits where theName='王小明'").toInt();
+    QCOMPARE(TestDb::rows("select UID,theCard,theLevel,theZK from SMember"), QStringList{QStringLiteral("%1|M001|会员价|95").arg(id)});
+
+    // A supplier's window has the member fields off.
+    w->typeCombo()->setCurrentIndex(w->typeCombo()->findText("供应商"));
+    QVERIFY(!w->cardEdit()->isEnabled());
+
+    auto list = shown<TfrmUnits_M>();
+    list->queryButton()->click();
+    QVERIFY(list->grid()->selectRowWhere("ID", id));
+    QCOMPARE(list->grid()->currentText("会员卡号"), QStringLiteral("M001"));
+    QCOMPARE(list->grid()->currentText("价格等级"), QStringLiteral("会员价"));
+    QCOMPARE(list->grid()->currentText("会员折扣"), QStringLiteral("95"));
+    std::unique_ptr<TfrmUnits_In> dlg(list->createEditor());
+    dlg->show();
+    QCOMPARE(dlg->cardEdit()->text(), QStringLiteral("M001"));
+    QCOMPARE(dlg->levelCombo()->currentText(), QStringLiteral("会员价"));
+    QCOMPARE(dlg->discountEdit()->text(), QStringLiteral("95"));
+    dlg->levelCombo()->setCurrentIndex(dlg->levelCombo()->findText("批发价"));
+    dlg->saveButton()->click();
+    QCOMPARE(TestDb::rows("select theCard,theLevel,theZK from SMember"), QStringList{"M001|批发价|95"});
+
+    // Emptied: no member any more.
+    std::unique_ptr<TfrmUnits_In> again(list->createEditor());
+    again->show();
+    again->cardEdit()->clear();
+    again->levelCombo()->setCurrentIndex(0);
+    again->discountEdit()->setText("100");
+    again->saveButton()->click();
+    QCOMPARE(TestDb::count("SMember"), 0);
+}
+
+void TestUnits::memberRefusals_data()
+{
+    QTest::addColumn<QString>("unitType");
+    QTest::addColumn<QString>("card");
+    QTest::addColumn<QString>("discount");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("card of another unit") << "客户" << "m001" << "100" << "会员卡号 m001 已被往来单位 甲公司 使用，请重新录入！";
+    QTest::newRow("supplier") << "供应商" << "M002" << "100"
+                              << "供应商不能设置会员卡号、价格等级或会员折扣，请把 单位类型 改为 客户 或 两者皆是！";
+    QTest::newRow("no discount") << "两者皆是" << "M002" << "0" << "会员折扣 必须在 1 到 100 之间（100 为不打折），请重新录入！";
+    QTest::newRow("over 100") << "客户" << "M002" << "101" << "会员折扣 必须在 1 到 100 之间（100 为不打折），请重新录入！";
+}
+
+void TestUnits::memberRefusals()
+{
+    QFETCH(QString, unitType);
+    QFETCH(QString, card);
+    QFETCH(QString, discount);
+    QFETCH(QString, message);
+    TestDb db;
+    const int holder = addUnit("甲公司", "张三", {}, "客户");
+    Sql::exec("insert into SMember(UID,theCard,theLevel,theZK) values(?,'M001','零售价',100)", {holder});
+    // The supplier's refusal comes from the service: the window keeps a supplier's fields off.
+    UnitInput in;
+    in.name = QStringLiteral("乙");
+    in.type = unitType;
+    in.card = card;
+    in.discount = discount;
+    const SaveResult r = UnitsService::save(0, in);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.message, message);
+    QCOMPARE(TestDb::count("SUnits"), 1);
+    if (unitType == QStringLiteral("供应商"))
+        return;
+    auto w = shown<TfrmUnits_In>();
+    type(w->nameEdit(), "乙");
+    w->typeCombo()->setCurrentIndex(w->typeCombo()->findText(unitType));
+    w->cardEdit()->setText(card);
+    w->discountEdit()->setText(discount);
+    w->saveButton()->click();
+    QCOMPARE(Msg::lastText(), message);
+    QVERIFY(card == QLatin1String("m001") ? w->cardEdit()->hasFocus() : w->discountEdit()->hasFocus());
+    QCOMPARE(TestDb::count("SUnits"), 1);
 }
 
 QTEST_MAIN(TestUnits)

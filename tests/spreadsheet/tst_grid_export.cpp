@@ -128,11 +128,12 @@ void TestGridExport::everyWindowHasItsColumns_data()
         {"TfrmDB_M", "H"},    {"TfrmBS_M", "G"},     {"TfrmBY_M", "G"},     {"TfrmCZ_M", "H"},
         {"TfrmFK_M1", "I"},   {"TfrmSK_M1", "I"},    {"TfrmJH_MX", "R"},    {"TfrmXS_MX", "U"},
         {"TfrmCG_O_MX", "R"}, {"TfrmXS_O_MX", "R"},  {"TfrmDB_MX", "N"},    {"TfrmBS_MX", "N"},
-        {"TfrmBY_MX", "N"},   {"TfrmShop_M", "J"},   {"TfrmUnits_M", "H"},  {"TfrmKC", "L"},
+        {"TfrmBY_MX", "N"},   {"TfrmShop_M", "L"},   {"TfrmUnits_M", "K"},  {"TfrmKC", "L"},
         {"TfrmList", "I"},    {"TfrmSList", "J"},    {"TfrmUnits_YF", "G"}, {"TfrmUnits_YS", "G"},
         {"TfrmBB_D", "AF"},   {"TfrmBB_M", "AF"},    {"TfrmBB_Y", "AF"},    {"TfrmJH_FKQ", "O"},
         {"TfrmCG_O_SKQ", "O"}, {"TfrmXS_SKQ", "O"},  {"TfrmXS_O_FKQ", "O"}, {"TfrmBB_CG", "D"},
-        {"TfrmBB_CT", "D"},   {"TfrmBB_XS", "D"},    {"TfrmBB_XT", "D"},    {"TfrmStockTakeManage", "S"}};
+        {"TfrmBB_CT", "D"},   {"TfrmBB_XS", "D"},    {"TfrmBB_XT", "D"},    {"TfrmStockTakeManage", "S"},
+        {"TfrmRetailShifts", "K"}};
     for (const auto &r : rows)
         QTest::newRow(r.first) << QString(r.first) << QString(r.second);
     QCOMPARE(ExportParams::windows().size(), rows.size());
@@ -150,7 +151,7 @@ void TestGridExport::everyWindowHasItsColumns()
     QCOMPARE(p->lastColumn(), index - 1);
     for (const ExportColumn &c : p->columns)
         if (c.text)
-            QVERIFY2(c.field.contains("日期") || c.field == "商品编码", qPrintable(c.field));
+            QVERIFY2(c.field.contains("日期") || c.field == "商品编码" || c.field == "会员卡号", qPrintable(c.field));
 }
 
 void TestGridExport::goodsListInSortedOrder()
@@ -171,12 +172,12 @@ void TestGridExport::goodsListInSortedOrder()
     QVERIFY(m_opened.endsWith(".xlsx"));
     const QJsonObject s = readBack(m_opened);
     QCOMPARE(textAt(s, 1, 1), QString("禾岚小店商品表"));
-    QVERIFY(s["merged"].toArray().contains(QJsonValue("A1:J1")));
+    QVERIFY(s["merged"].toArray().contains(QJsonValue("A1:L1")));
     QCOMPARE(cell(s, 1, 1)["font"].toString(), QString("宋体"));
     QCOMPARE(cell(s, 1, 1)["size"].toDouble(), 16.0);
     QVERIFY(cell(s, 1, 1)["bold"].toBool() && cell(s, 1, 1)["centre"].toBool() && cell(s, 1, 1)["vcentre"].toBool());
     const QStringList header = {"序号", "商品编码", "商品分类", "商品名称", "规格型号", "单位",
-                                "采购单价", "销售单价", "备注", "状态"};
+                                "采购单价", "销售单价", "备注", "状态", "批发价", "会员价"};
     for (int c = 1; c <= header.size(); ++c) {
         QCOMPARE(textAt(s, 2, c), header.at(c - 1));
         QVERIFY(cell(s, 2, c)["bold"].toBool() && cell(s, 2, c)["border"].toBool());

@@ -38,6 +38,7 @@ private slots:
     void olderVersionsUpgraded_data();
     void olderVersionsUpgraded();
     void olderFileGetsUnitTablesAndColumns();
+    void olderFileGetsMemberTablesAndColumns();
     void guardRollsBackUnlessCommitted();
     void statementsRunAgainWithTheirOwnValues();
     void statisticsKeptAsTheProgramRuns();
@@ -82,7 +83,9 @@ void TestDatabase::everyTableAndColumn_data()
     for (const char *l : {"UJH_List", "UCG_O_List", "UXS_O_List", "UDB_List", "UBS_List", "UBY_List", "UCZ_I_List", "UCZ_O_List"})
         row(l, "ID,theNum,SID,thePrice,theCount,theSum,Remark,theBH,theUName,theRate,theUCount,theUPrice");
     row("UXS_List", "ID,theNum,SID,thePrice,theCount,theSum,Remark,theBH,theJJ,theZK,theUName,theRate,theUCount,theUPrice");
-    row("SShopUnit", "ID,SID,theBH,theName,theRate,theCode,theJH,theXS");
+    row("SShopUnit", "ID,SID,theBH,theName,theRate,theCode,theJH,theXS,thePF,theHY");
+    row("SShopPrice", "ID,SID,thePF,theHY");
+    row("SMember", "ID,UID,theCard,theLevel,theZK");
     row("UJH_FK", "ID,theNum,theMoney,AName,theFKR,FKDate,Remark");
     row("UXS_O_FK", "ID,theNum,theMoney,AName,theFKR,FKDate,Remark");
     row("UCG_O_SK", "ID,theNum,theMoney,AName,theSKR,SKDate,Remark");
@@ -90,7 +93,7 @@ void TestDatabase::everyTableAndColumn_data()
     row("UPD", "ID,theNum,theDate,WName,UName,IName,Remark,theState,theStart,theEnd,FName,theScope,theBY,theBS");
     row("UPD_List", "ID,theNum,SID,theBook,theCount,thePrice,theBH");
     row("URetailHold", "ID,theTime,IName,UID,theHJ,theCount");
-    row("URetailHoldLine", "ID,HID,theBH,SID,thePrice,theZK,theCount,theSum");
+    row("URetailHoldLine", "ID,HID,theBH,SID,thePrice,theZK,theCount,theSum,theUName,theRate");
     row("URetailSale", "ID,theNum,theDate,IName,theCash,theChange");
     row("URetailReturn", "ID,theNum,theFrom,SID,theCount");
     row("SCashDrawer", "ID,theOn,theKind,theTarget");
@@ -339,6 +342,29 @@ void TestDatabase::olderFileGetsUnitTablesAndColumns()
             || TestDb::rows("SELECT name FROM sqlite_master WHERE type='index' AND name LIKE 'SShopUnit%'").size() == 2);
     db.reopen();   // a current file is left as it is
     QCOMPARE(TestDb::rows("SELECT theCount, theRate FROM UJH_List"), QStringList{"24|0"});
+}
+
+// A file made before members and price levels gets their tables and the level prices of
+// the larger units (unset); a line held at the till before then reads as a base-unit line.
+void TestDatabase::olderFileGetsMemberTablesAndColumns()
+{
+    TestDb db;
+    for (const char *table : {"SMember", "SShopPrice"})
+        Sql::exec(QStringLiteral("DROP TABLE %1").arg(table));
+    for (const auto &[table, column] : {std::pair{"SShopUnit", "thePF"}, std::pair{"SShopUnit", "theHY"},
+                                        std::pair{"URetailHoldLine", "theUName"}, std::pair{"URetailHoldLine", "theRate"}})
+        Sql::exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(table, column));
+    Sql::exec("INSERT INTO URetailHoldLine (HID, theBH, SID, thePrice, theZK, theCount, theSum) VALUES (1, 1, 1, 2, 100, 3, 6)");
+    Sql::exec("INSERT INTO SShopUnit (SID, theBH, theName, theRate, theCode, theJH, theXS) VALUES (1, 1, '箱', 24, '', NULL, 50)");
+    db.reopen();
+    // A carton of before has no level prices of its own (not 0): the base ones serve.
+    QCOMPARE(TestDb::rows("SELECT theXS, coalesce(thePF, -1), coalesce(theHY, -1) FROM SShopUnit"), QStringList{"50|-1|-1"});
+    QSqlError error;
+    const auto columns = Dialect::tableColumns(QSqlDatabase::database(), &error);
+    QCOMPARE(columns.value("smember").join(','), QStringLiteral("id,uid,thecard,thelevel,thezk"));
+    QCOMPARE(columns.value("sshopprice").join(','), QStringLiteral("id,sid,thepf,thehy"));
+    QVERIFY(columns.value("sshopunit").contains("thehy"));
+    QCOMPARE(TestDb::rows("SELECT theCount, coalesce(theRate, 0) FROM URetailHoldLine"), QStringList{"3|0"});
 }
 
 void TestDatabase::networkFileSystems_data()

@@ -2,6 +2,7 @@
 #include "masterdata/goods_service.h"
 #include "posting/costing.h"
 #include "posting/num_text.h"
+#include "posting/price_levels.h"
 #include "posting/tfrm_dm.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
@@ -195,7 +196,8 @@ QMap<int, QString> unitCells(const QString &tag, qint64 goodsId, const GoodsUnit
     if (tag == QLatin1String("jh") && myJH1)
         Costing::lastUnitPrice(QStringLiteral("UJH"), QStringLiteral("UJH_List"), goodsId, unitId, unit.name,
                                unit.factor, &price);
-    else if (tag == QLatin1String("xs") && myXS1)
+    else if (tag == QLatin1String("xs")
+             && !PriceLevels::unitPrice(goodsId, unit.name, unit.factor, PriceLevels::levelOf(unitId), &price) && myXS1)
         Costing::lastUnitPrice(QStringLiteral("UXS"), QStringLiteral("UXS_List"), goodsId, unitId, unit.name,
                                unit.factor, &price);
     c[4] = unit.name;

@@ -4,6 +4,7 @@
 #include "bills/entry/entry_totals.h"
 #include "bills/entry/stock_check.h"
 #include "posting/num_text.h"
+#include "posting/price_levels.h"
 #include "posting/tfrm_dm.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
@@ -50,6 +51,9 @@ EntryCheck SalesIssueService::check(const EntryBill &bill)
 QString SalesIssueService::save(const EntryBill &bill, EntryCheck *refusal)
 {
     const bool posted = !bill.preStore;
+    // A customer buying at a price level pays that level's prices: they are no sales price
+    // for the goods' list.
+    const bool updateList = myXS && PriceLevels::levelOf(bill.unitId).isEmpty();
     // One goods line with its postings.
     const auto writeLine = [&](const QString &num, const EntryLine &l, int bh) {
         // Stock, ledger and the cost of sale in the base unit; the line also keeps what was keyed.
@@ -65,7 +69,7 @@ QString SalesIssueService::save(const EntryBill &bill, EntryCheck *refusal)
             TfrmDM::KC_Do(bill.ware, l.goodsId, quantity);
             TfrmDM::SaveSList(QStringLiteral("销售出库"), num, bill.ware, l.goodsId, 0, quantity, price);
         }
-        if (myXS)
+        if (updateList)
             TfrmDM::mySQL(QStringLiteral("Update SShop Set theXS=? Where ID=?"), {price, l.goodsId});
     };
     return EntrySave::saveBill(kHeader, kSettlement, bill, [&bill] { return check(bill); }, refusal, writeLine);

@@ -6,7 +6,7 @@
 
 double RetailLine::amount() const
 {
-    return Sql::money(price * quantity * discount / 100);
+    return Sql::cents(price * quantity * discount / 100);
 }
 
 double RetailSale::total() const

@@ -9,13 +9,25 @@ struct RetailLine
 {
     qint64 goodsId = 0;
     QString code, name, unit;
-    double price = 0;       // unit price before the line discount
+    double factor = 1;      // base units in `unit`: 1 for the base unit, 24 for a carton of 24
+    double price = 0;       // price of one `unit` before the line discount
     double discount = 100;  // percent
     double quantity = 1;
     double purchase = 0;    // the goods' purchase price, the cost of last resort
 
-    // price × quantity × discount, to the four decimals of the money columns.
+    // price × quantity × discount, rounded to cents (halves away from zero): the lines of
+    // a sale add up to what the customer pays.
     double amount() const;
+};
+
+// The member a sale is made to (F8): the unit it is saved to, the price level its lines
+// are priced at and the member's discount.
+struct RetailMember
+{
+    qint64 unitId = 0;   // SUnits.ID; 0: no member, the sale goes to "零售客户"
+    QString name, card;
+    QString level;       // 批发价 or 会员价; empty: the sales price
+    int discount = 100;  // percent
 };
 
 struct RetailPayment
@@ -27,7 +39,7 @@ struct RetailPayment
 struct RetailSale
 {
     qint64 holdId = 0;     // the held sale this one was resumed from; 0: none
-    qint64 memberId = 0;   // SUnits.ID of the member; 0: sold to "零售客户"
+    RetailMember member;
     QString ware;
     QString handler;
     QList<RetailLine> lines;

@@ -5,6 +5,7 @@
 #include "bills/retail/retail_shift_service.h"
 #include "bills/stocktake/stock_take_service.h"
 #include "masterdata/units_service.h"
+#include "posting/price_levels.h"
 #include "posting/num_text.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
@@ -83,12 +84,21 @@ QStringList RetailService::paymentMethods()
     return out;
 }
 
-qint64 RetailService::goodsByCode(const QString &code)
+qint64 RetailService::goodsByCode(const QString &code, GoodsUnit *unit)
 {
-    return StockTakeService::goodsByCode(code);
+    const QString c = code.trimmed();
+    const GoodsUnits::BarcodeHit hit = GoodsUnits::findBarcode(c);
+    if (hit.goodsId != 0) {
+        if (unit)
+            *unit = hit.unit;
+        return hit.goodsId;
+    }
+    if (unit)
+        *unit = GoodsUnit();
+    return StockTakeService::goodsByCode(c);
 }
 
-bool RetailService::lineFor(qint64 goodsId, RetailLine *line)
+bool RetailService::lineFor(qint64 goodsId, RetailLine *line, const RetailMember &member, const GoodsUnit &unit)
 {
     QSqlQuery q = Sql::exec(QStringLiteral("SELECT theNum, theName, theUnit, theXS, theZK, theJH FROM SShop"
                                            " WHERE ID = ? AND theState = '启用' AND theDel = '否'"),
@@ -99,12 +109,35 @@ bool RetailService::lineFor(qint64 goodsId, RetailLine *line)
     l.goodsId = goodsId;
     l.code = q.value(0).toString();
     l.name = q.value(1).toString();
-    l.unit = q.value(2).toString();
-    l.price = q.value(3).toDouble();
-    // Goods without a discount of their own sell at the full price.
+    const bool base = unit.name.isEmpty() || unit.factor == 1;
+    l.unit = base ? q.value(2).toString() : unit.name;
+    l.factor = base ? 1 : unit.factor;
+    l.price = base ? q.value(3).toDouble() : Sql::money(unit.salesPrice(q.value(3).toDouble()));
+    double level = 0;
+    if (PriceLevels::unitPrice(goodsId, l.unit, l.factor, member.level, &level))
+        l.price = level;
+    // Goods without a discount of their own sell at the full price; a member buys at the
+    // lower of the goods' discount and the member's.
     l.discount = q.value(4).isNull() || q.value(4).toDouble() == 0 ? 100 : q.value(4).toDouble();
+    if (member.unitId != 0 && member.discount > 0 && member.discount < l.discount)
+        l.discount = member.discount;
     l.purchase = q.value(5).toDouble();
     *line = l;
+    return true;
+}
+
+bool RetailService::findMember(const QString &key, RetailMember *member, QString *refusal)
+{
+    const MemberHit hit = UnitsService::findMember(key);
+    if (hit.unitId == 0) {
+        *refusal = hit.refusal;
+        return false;
+    }
+    member->unitId = hit.unitId;
+    member->name = hit.name;
+    member->card = hit.card;
+    member->level = PriceLevels::levelOf(hit.unitId);
+    member->discount = hit.discount;
     return true;
 }
 
@@ -160,7 +193,7 @@ QString RetailService::checkout(const RetailSale &sale, QString *refusal)
     return TransactionGuard::retryOnce([&]() -> QString {
         TransactionGuard guard;
         QString why;
-        const qint64 unit = sale.memberId != 0 ? sale.memberId : walkInUnit(&why);
+        const qint64 unit = sale.member.unitId != 0 ? sale.member.unitId : walkInUnit(&why);
         if (!why.isEmpty()) {
             *refusal = why;
             return {};
@@ -185,6 +218,7 @@ QString RetailService::checkout(const RetailSale &sale, QString *refusal)
             e.code = l.code;
             e.name = l.name;
             e.unit = l.unit;
+            e.factor = l.factor != 1 ? numText(l.factor) : QString();
             e.price = numText(l.price);
             e.discount = numText(l.discount);
             e.quantity = numText(l.quantity);
@@ -335,14 +369,14 @@ qint64 RetailService::hold(const RetailSale &sale)
         dropHold(sale.holdId);
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const qint64 id = Sql::exec(QStringLiteral("INSERT INTO URetailHold (theTime, IName, UID, theHJ, theCount) VALUES (?, ?, ?, ?, ?)"),
-                                {now, myUserName, sale.memberId, sale.total(), sale.quantity()})
+                                {now, myUserName, sale.member.unitId, sale.total(), sale.quantity()})
                           .lastInsertId()
                           .toLongLong();
     int bh = 0;
     for (const RetailLine &l : sale.lines)
-        Sql::exec(QStringLiteral("INSERT INTO URetailHoldLine (HID, theBH, SID, thePrice, theZK, theCount, theSum)"
-                                 " VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                  {id, ++bh, l.goodsId, l.price, l.discount, l.quantity, l.amount()});
+        Sql::exec(QStringLiteral("INSERT INTO URetailHoldLine (HID, theBH, SID, thePrice, theZK, theCount, theSum, theUName, theRate)"
+                                 " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {id, ++bh, l.goodsId, l.price, l.discount, l.quantity, l.amount(), l.unit, l.factor});
     guard.commit();
     return id;
 }
@@ -354,8 +388,20 @@ bool RetailService::resume(qint64 holdId, RetailSale *sale)
         return false;
     RetailSale s;
     s.holdId = holdId;
-    s.memberId = member.toLongLong();
-    QSqlQuery q = Sql::exec(QStringLiteral("SELECT h.SID, g.theNum, g.theName, g.theUnit, h.thePrice, h.theZK, h.theCount, g.theJH"
+    if (member.toLongLong() != 0) {
+        QSqlQuery m = Sql::exec(QStringLiteral("SELECT u.theName, m.theCard, m.theZK FROM SUnits u"
+                                               " LEFT JOIN SMember m ON m.UID = u.ID WHERE u.ID = ?"),
+                                {member.toLongLong()});
+        if (m.next()) {
+            s.member.unitId = member.toLongLong();
+            s.member.name = m.value(0).toString();
+            s.member.card = m.value(1).toString();
+            s.member.discount = m.value(2).isNull() ? 100 : m.value(2).toInt();
+            s.member.level = PriceLevels::levelOf(s.member.unitId);
+        }
+    }
+    QSqlQuery q = Sql::exec(QStringLiteral("SELECT h.SID, g.theNum, g.theName, g.theUnit, h.thePrice, h.theZK, h.theCount, g.theJH,"
+                                           " h.theUName, h.theRate"
                                            " FROM URetailHoldLine h JOIN SShop g ON g.ID = h.SID WHERE h.HID = ? ORDER BY h.theBH"),
                             {holdId});
     while (q.next()) {
@@ -363,7 +409,10 @@ bool RetailService::resume(qint64 holdId, RetailSale *sale)
         l.goodsId = q.value(0).toLongLong();
         l.code = q.value(1).toString();
         l.name = q.value(2).toString();
-        l.unit = q.value(3).toString();
+        // Lines held before units came to the till carry no unit: the base unit.
+        const double rate = q.value(9).toDouble();
+        l.unit = rate > 0 ? q.value(8).toString() : q.value(3).toString();
+        l.factor = rate > 0 ? rate : 1;
         l.price = q.value(4).toDouble();
         l.discount = q.value(5).toDouble();
         l.quantity = q.value(6).toDouble();

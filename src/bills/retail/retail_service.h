@@ -4,6 +4,7 @@
 // paid, with one settlement row per payment method; held sales (挂单) kept in the
 // database until they are resumed and paid.
 #include "bills/retail/retail_sale.h"
+#include "masterdata/goods_units.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -42,11 +43,18 @@ public:
     // The payment methods in use, 现金 first, the others in register order.
     static QStringList paymentMethods();
 
-    // The goods in use whose code is exactly the scanned or typed text; 0 when none.
-    static qint64 goodsByCode(const QString &code);
-    // A line of one of goods `goodsId` at its sales price and discount; false when the
+    // The goods in use that the scanned or typed text names: a barcode of any of its units
+    // (GoodsUnits::findBarcode; *unit gets the unit it marks), else its goods code exactly
+    // (*unit: the base unit, name empty). 0 when none.
+    static qint64 goodsByCode(const QString &code, GoodsUnit *unit = nullptr);
+    // A line of one of goods `goodsId` in `unit` (name empty: the base unit) for `member`:
+    // at the member's level price of that unit when it is set, else the unit's sales
+    // price; at the goods' discount, or the member's when that is lower. False when the
     // goods is not in use.
-    static bool lineFor(qint64 goodsId, RetailLine *line);
+    static bool lineFor(qint64 goodsId, RetailLine *line, const RetailMember &member = {}, const GoodsUnit &unit = {});
+    // The member (F8) whose card or phone is `key`; false with the message in *refusal
+    // when none is found or the card may not be used.
+    static bool findMember(const QString &key, RetailMember *member, QString *refusal);
 
     // The checks of a typed quantity, price or discount; empty when the value may be used,
     // else the message. The value read is written to *value.

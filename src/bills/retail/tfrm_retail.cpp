@@ -49,7 +49,7 @@ TfrmRetail::TfrmRetail(QWidget *parent)
     : QDialog(parent), wareBox(new QComboBox(this)), handlerBox(new QComboBox(this)), floatEdit(new QLineEdit(this)),
       codeEdit(new QLineEdit(this)),
       grid(new QTableWidget(0, CColumns, this)), totalLabel(new QLabel(this)), countLabel(new QLabel(this)),
-      lastLabel(new QLabel(this))
+      lastLabel(new QLabel(this)), memberLabel(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("零售收银"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
@@ -117,7 +117,12 @@ TfrmRetail::TfrmRetail(QWidget *parent)
     side->addWidget(totalLabel);
     countLabel->setFont(TillLook::bold(12));
     side->addWidget(countLabel);
-    side->addSpacing(20);
+    side->addSpacing(12);
+    memberLabel->setWordWrap(true);
+    memberLabel->setFont(TillLook::bold(12));
+    memberLabel->setStyleSheet(QStringLiteral("color: #005a9e;"));
+    side->addWidget(memberLabel);
+    side->addSpacing(12);
     lastLabel->setWordWrap(true);
     lastLabel->setFont(TillLook::bold(11));
     side->addWidget(lastLabel);
@@ -133,6 +138,7 @@ TfrmRetail::TfrmRetail(QWidget *parent)
                         {&removeButton, "Del 删除", &TfrmRetail::removeLine},
                         {&holdButton, "F5 挂单", &TfrmRetail::holdSale},
                         {&resumeButton, "F6 取单", &TfrmRetail::resumeSale},
+                        {&memberButton, "F8 会员", &TfrmRetail::chooseMember},
                         {&payButton, "F12 结账", &TfrmRetail::checkout},
                         {&shiftButton, "F9 交班", &TfrmRetail::closeShift},
                         {&shiftsButton, "交班记录", &TfrmRetail::showShifts}};
@@ -197,6 +203,13 @@ void TfrmRetail::showSale(int current)
         grid->scrollToItem(grid->item(current, CName));
     }
     totalLabel->setText(TillLook::money(m_sale.total()));
+    const RetailMember &m = m_sale.member;
+    if (m.unitId == 0)
+        memberLabel->clear();
+    else
+        memberLabel->setText(QStringLiteral("会员：%1\n卡号：%2\n%3  折扣 %4%")
+                                 .arg(m.name, m.card, m.level.isEmpty() ? QStringLiteral("零售价") : m.level)
+                                 .arg(m.discount));
     countLabel->setText(QStringLiteral("%1 种商品，共 %2 件").arg(m_sale.lines.size()).arg(numText(m_sale.quantity())));
 }
 
@@ -219,15 +232,16 @@ void TfrmRetail::scan()
         return;
     }
     qint64 id = 0;
+    GoodsUnit unit;
     try {
-        id = RetailService::goodsByCode(typed);
+        id = RetailService::goodsByCode(typed, &unit);
         if (id == 0)
             id = TfrmFindShop::chooseOne(this, kModeTag, typed);
     } catch (const DbError &e) {
         Msg::error(this, e.text());
         return;
     }
-    if (id == 0 || !addGoods(id)) {
+    if (id == 0 || !addGoods(id, unit)) {
         codeEdit->selectAll();
         codeEdit->setFocus();
         return;
@@ -236,11 +250,13 @@ void TfrmRetail::scan()
     codeEdit->setFocus();
 }
 
-bool TfrmRetail::addGoods(qint64 goodsId)
+bool TfrmRetail::addGoods(qint64 goodsId, const GoodsUnit &unit)
 {
-    // One more of goods already on the sale, on its line.
+    // One more of goods already on the sale in the same unit, on its line.
+    const bool base = unit.name.isEmpty() || unit.factor == 1;
     for (int r = 0; r < m_sale.lines.size(); ++r) {
-        if (m_sale.lines.at(r).goodsId == goodsId) {
+        const RetailLine &l = m_sale.lines.at(r);
+        if (l.goodsId == goodsId && (base ? l.factor == 1 : l.unit.compare(unit.name, Qt::CaseInsensitive) == 0)) {
             m_sale.lines[r].quantity += 1;
             showSale(r);
             return true;
@@ -248,7 +264,7 @@ bool TfrmRetail::addGoods(qint64 goodsId)
     }
     RetailLine l;
     try {
-        if (!RetailService::lineFor(goodsId, &l))
+        if (!RetailService::lineFor(goodsId, &l, m_sale.member, unit))
             return false;
     } catch (const DbError &e) {
         Msg::error(this, e.text());
@@ -257,6 +273,69 @@ bool TfrmRetail::addGoods(qint64 goodsId)
     m_sale.lines.append(l);
     showSale(int(m_sale.lines.size()) - 1);
     return true;
+}
+
+void TfrmRetail::chooseMember()
+{
+    QString key = codeEdit->text().trimmed();
+    if (key.isEmpty() && m_sale.member.unitId != 0) {
+        if (!Msg::question(this, QStringLiteral("取消会员 %1 吗？这笔销售将按零售价结账。").arg(m_sale.member.name),
+                           QStringLiteral("会员"), true))
+            return;
+        m_sale.member = RetailMember();
+        repriceLines();
+        return;
+    }
+    if (key.isEmpty()) {
+        QInputDialog ask(this);
+        ask.setWindowTitle(QStringLiteral("会员"));
+        ask.setLabelText(QStringLiteral("请刷会员卡，或录入会员卡号、手机号："));
+        if (ask.exec() != QDialog::Accepted)
+            return;
+        key = ask.textValue().trimmed();
+        if (key.isEmpty())
+            return;
+    }
+    RetailMember member;
+    QString refusal;
+    try {
+        if (!RetailService::findMember(key, &member, &refusal)) {
+            Msg::show(this, refusal);
+            codeEdit->selectAll();
+            return;
+        }
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return;
+    }
+    m_sale.member = member;
+    codeEdit->clear();
+    repriceLines();
+}
+
+void TfrmRetail::repriceLines()
+{
+    try {
+        for (RetailLine &l : m_sale.lines) {
+            GoodsUnit unit;
+            unit.name = l.factor == 1 ? QString() : l.unit;
+            unit.factor = l.factor;
+            // A larger unit keeps its own sales price when no level price serves.
+            if (l.factor != 1) {
+                for (const GoodsUnit &u : GoodsUnits::of(l.goodsId))
+                    if (u.name.compare(l.unit, Qt::CaseInsensitive) == 0)
+                        unit = u;
+            }
+            RetailLine priced;
+            if (RetailService::lineFor(l.goodsId, &priced, m_sale.member, unit)) {
+                priced.quantity = l.quantity;
+                l = priced;
+            }
+        }
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+    }
+    showSale(currentLine());
 }
 
 void TfrmRetail::changeQuantity() { changeField(Field::Quantity); }
@@ -521,6 +600,7 @@ bool TfrmRetail::handleKey(int key)
     case Qt::Key_F4: changeDiscount(); return true;
     case Qt::Key_F5: holdSale(); return true;
     case Qt::Key_F6: resumeSale(); return true;
+    case Qt::Key_F8: chooseMember(); return true;
     case Qt::Key_F9: closeShift(); return true;
     case Qt::Key_F12: checkout(); return true;
     case Qt::Key_Up:

@@ -3,10 +3,12 @@
 // pinyin initials or a name (through the goods lookup) adds the item or one more of it.
 // Keys: F2 quantity, F3 price (with the modify right), F4 line discount (each takes the
 // number typed in the input line, or asks for it), Del removes the current line, F5 挂单,
-// F6 取单, F9 交班, F12 or Enter on an empty input 结账. The sale is posted as a sales issue, the cash
+// F6 取单, F8 member (card or phone), F9 交班, F12 or Enter on an empty input 结账. A member's
+// sale is priced at the member's level and discount and saved to the member's unit. The sale is posted as a sales issue, the cash
 // drawer opens when cash was taken and the receipt prints at once. A sale's bill number
 // typed or scanned opens the return of its goods.
 #include "bills/retail/retail_sale.h"
+#include "masterdata/goods_units.h"
 
 #include <QDialog>
 
@@ -30,20 +32,26 @@ public:
     QLabel *totalLabel;         // the big 应收
     QLabel *countLabel;         // lines and pieces
     QLabel *lastLabel;          // the sale just paid: number, paid, change
+    QLabel *memberLabel;        // the member of the sale, empty when none
     QPushButton *quantityButton, *priceButton, *discountButton, *removeButton, *holdButton,
-        *resumeButton, *payButton, *shiftButton, *shiftsButton, *exitButton;
+        *resumeButton, *memberButton, *payButton, *shiftButton, *shiftsButton, *exitButton;
 
     const RetailSale &sale() const { return m_sale; }
     int currentLine() const;          // -1: none
 
     void scan();                      // Enter in the input line
-    bool addGoods(qint64 goodsId);
+    // One more of the goods in `unit` (name empty: the base unit), on its line or a new one.
+    bool addGoods(qint64 goodsId, const GoodsUnit &unit = {});
     void changeQuantity();            // F2
     void changePrice();               // F3
     void changeDiscount();            // F4
     void removeLine();                // Del
     void holdSale();                  // F5
     void resumeSale();                // F6
+    // F8: the member whose card or phone is typed in the input line (else asked for); with
+    // a member on the sale and nothing typed, the member is taken off. The lines are priced
+    // again for the member.
+    void chooseMember();
     void checkout();                  // F12
     void closeShift();                // F9 交班
     void showShifts();                // 交班记录
@@ -63,6 +71,8 @@ private:
     void changeField(Field field);
     void newSale();
     void showSale(int current);
+    // The lines priced again for the sale's member (or for no member), quantities kept.
+    void repriceLines();
     bool handleKey(int key);
     // The cash drawer, when the shop has one; a failure is told, the sale stands.
     void openDrawer();

@@ -26,8 +26,14 @@ QStringList build(const QString &billNum, const QDateTime &now)
         << rule
         << QStringLiteral("日期：") + text("myDate")
         << QStringLiteral("单号：") + billNum
-        << QStringLiteral("客户：") + text("theName")
-        << QStringLiteral("仓库：") + text("WName")
+        << QStringLiteral("客户：") + text("theName");
+    // A member's receipt names the card the sale was made on.
+    const PrintData::Record card = PrintData::one(
+        QStringLiteral("SELECT m.theCard FROM UXS h INNER JOIN SMember m ON m.UID = h.UID WHERE h.theNum = ? AND m.theCard <> ''"),
+        {billNum});
+    if (!card.isEmpty())
+        out << QStringLiteral("会员卡号：") + card.value(QStringLiteral("theCard")).toString();
+    out << QStringLiteral("仓库：") + text("WName")
         << QStringLiteral("----") + myWorkDate + QStringLiteral("--") + now.toString(QStringLiteral("hh:mm:ss"))
                + QStringLiteral("----")
         << QStringLiteral("品名单价      数量      金额")
