@@ -234,7 +234,7 @@ int main(int argc, char *argv[])
                           {q.value(1), std::round(q.value(2).toDouble() * 90) / 100});
         }
         const QVariant customer = Sql::scalar(QStringLiteral("SELECT ID FROM SUnits WHERE theType = '客户' AND theState = '启用'"
-                                                             " AND theDel = '否' ORDER BY ID LIMIT 1"));
+                                                             " AND theDel = '否' AND theName <> '零售客户' ORDER BY ID LIMIT 1"));
         if (customer.isValid())
             Sql::exec(QStringLiteral("INSERT INTO SMember (UID, theCard, theLevel, theZK) VALUES (?, '88000001', '会员价', 95)"),
                       {customer});
