@@ -39,6 +39,7 @@ TfrmUnits_In::TfrmUnits_In(QWidget *parent)
     TextLimit::set(m_discount, 3);
     NumericKeyFilter::install(m_discount, QString());
     m_discount->setPlaceholderText(QStringLiteral("100 为不打折"));
+    m_card->setToolTip(QStringLiteral("零售收银按 F8 时，用会员卡号或上面的联系电话找到会员"));
     m_level->addItems(PriceLevels::all());
     m_discount->setText(QStringLiteral("100"));
 
