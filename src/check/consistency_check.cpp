@@ -21,6 +21,7 @@
 #include <optional>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace ConsistencyCheck {
 
@@ -33,9 +34,6 @@ namespace {
 constexpr double kTolerance = 0.00005;
 constexpr double kSumTolerance = 0.0005;
 const QString kTol = QStringLiteral("0.00005");
-const QString kSumTol = QStringLiteral("0.0005");
-const QString kDeleted = QStringLiteral("(h.theDel = '是')");
-const QString kLive = QStringLiteral("(coalesce(h.theDel, '') <> '是')");
 
 // The goods bills: the ledger types their save writes per line and the reversal types
 // their deletion writes, the line tables, and whether the bill can be pre-stored (then
@@ -127,11 +125,6 @@ const QStringList &headerTables()
 
 QString s(const char *text) { return QString::fromUtf8(text); }
 QString quoted(const char *text) { return QLatin1Char('\'') + s(text) + QLatin1Char('\''); }
-
-QString posted(bool preStorable)
-{
-    return preStorable ? QStringLiteral("(coalesce(h.theYC, '') <> '是')") : QStringLiteral("(1 = 1)");
-}
 
 // Collects the rows of one rule from one or more statements.
 class RuleBuilder
@@ -323,10 +316,51 @@ struct LedgerPass
         double running = 0;    // the last row's running stock
         bool inLedger = false;
     };
-    using StockKey = std::pair<int, qint64>;   // warehouse (wareId), goods ID
+
+    // The stock rows by warehouse (wareId) and goods ID. Goods IDs are numbered from 1, so
+    // each warehouse finds its rows straight by the ID; an ID out of that range (none in
+    // sound books) is looked up in a hash.
+    class StockTable
+    {
+    public:
+        Stock &at(int ware, qint64 sid)
+        {
+            int *slot = nullptr;
+            if (sid >= 0 && sid < kDirect) {
+                if (size_t(ware) >= m_direct.size())
+                    m_direct.resize(size_t(ware) + 1);
+                std::vector<int> &d = m_direct[size_t(ware)];
+                if (size_t(sid) >= d.size())
+                    d.resize(std::min(size_t(kDirect), size_t(sid) + 1 + d.size() / 2), -1);
+                slot = &d[size_t(sid)];
+            } else {
+                auto it = m_other.find({ware, sid});
+                if (it == m_other.end())
+                    it = m_other.insert({ware, sid}, -1);
+                slot = &*it;
+            }
+            if (*slot < 0) {
+                *slot = int(m_stock.size());
+                m_stock.emplace_back();
+                m_sids.push_back(sid);
+            }
+            return m_stock[size_t(*slot)];
+        }
+
+        size_t size() const { return m_stock.size(); }
+        const Stock &stock(size_t i) const { return m_stock[i]; }
+        qint64 sid(size_t i) const { return m_sids[i]; }
+
+    private:
+        static constexpr qint64 kDirect = qint64(1) << 21;
+        std::vector<std::vector<int>> m_direct;
+        QHash<std::pair<int, qint64>, int> m_other;
+        std::vector<Stock> m_stock;
+        std::vector<qint64> m_sids;
+    };
 
     QHash<QString, int> wares;                 // by caseKey
-    QHash<StockKey, Stock> stock;
+    StockTable stock;
     Reconcile bills;
     qint64 runningCount = 0;
     QList<QVariantList> runningRows;
@@ -361,7 +395,7 @@ struct LedgerPass
                 lastWare = wareName.toByteArray();
                 ware = wareId(QString::fromUtf8(wareName));
             }
-            Stock &s = stock[{ware, sid}];
+            Stock &s = stock.at(ware, sid);
             if (!s.inLedger)
                 s.ware = QString::fromUtf8(wareName);
             // Each movement is posted to the stock first and the row keeps the stock that
@@ -398,15 +432,15 @@ CheckRule stockRule(const QString &caption, int limit, LedgerPass &pass)
     RowScan q(QStringLiteral("SELECT WName, SID, theCount FROM UKC"));
     while (q.next()) {
         const QString ware = q.text(0);
-        LedgerPass::Stock &s = pass.stock[{pass.wareId(ware), q.integer(1)}];
+        LedgerPass::Stock &s = pass.stock.at(pass.wareId(ware), q.integer(1));
         if (!s.inLedger && s.ware.isNull())
             s.ware = ware;
         s.held += q.real(2);
     }
     QList<std::pair<const LedgerPass::Stock *, qint64>> breaking;
-    for (auto it = pass.stock.cbegin(); it != pass.stock.cend(); ++it)
-        if (std::fabs(it->held - it->ledger) > kTolerance)
-            breaking.append({&it.value(), it.key().second});
+    for (size_t i = 0; i < pass.stock.size(); ++i)
+        if (std::fabs(pass.stock.stock(i).held - pass.stock.stock(i).ledger) > kTolerance)
+            breaking.append({&pass.stock.stock(i), pass.stock.sid(i)});
     std::sort(breaking.begin(), breaking.end(), [](const auto &a, const auto &b) {
         const int c = compareNoCase(a.first->ware, b.first->ware);
         return c != 0 ? c < 0 : a.second < b.second;
@@ -456,95 +490,447 @@ CheckRule runningRule(const QString &caption, int limit, const LedgerPass &pass)
     return r.take();
 }
 
-// ---- Goods ledger against the bills --------------------------------------------------
+// ---- The bills, read once ------------------------------------------------------------
 
-// What the bills say the ledger holds, per bill number and ledger type: a posted bill one
-// row per line and move with the line's quantity, a deleted one as many reversal rows.
-void expectLedger(Reconcile *rec)
+// The rows of a rule found by a read shared among rules: how many break it, the first of
+// them up to the limit, and the error that kept one of the tables it reads from being read
+// (then the rule reports that error, as if its own statement had failed).
+struct Found
 {
-    const auto side = [rec](const GoodsBill &b, const char *lines, const Move &m) {
-        // A loss or surplus bill made by a stock-take posts under the stock-take's type.
-        const QString byCount = b.countColumn
+    qint64 count = 0;
+    QList<QVariantList> rows;
+    QString error;
+
+    void add(QVariantList row, int limit)
+    {
+        ++count;
+        if (rows.size() < limit)
+            rows.append(std::move(row));
+    }
+
+    void fail(const QString &text)
+    {
+        if (error.isEmpty())
+            error = text;
+    }
+
+    // The rule's result; throws the read's error.
+    CheckRule rule(const QString &caption, const QStringList &columns, int limit) const
+    {
+        if (!error.isEmpty())
+            throw DbError(error);
+        RuleBuilder r(caption, columns, limit);
+        for (const QVariantList &row : rows)
+            r.add(row);
+        r.addCount(count - rows.size());
+        return r.take();
+    }
+};
+
+// The rows of a lines or settlement table summed per bill number: count(*) and one or two
+// sums, in the order of the number, found by the number as the database compares it.
+class Groups
+{
+public:
+    struct Group
+    {
+        QString num;              // the number as the grouping gives it
+        QString key;              // its caseKey
+        bool hasKey = false;      // false for a NULL number, which no header matches
+        qint64 rows = 0;
+        QVariant first, second;   // the sums
+        bool headed = false;      // a header has the number
+
+        // coalesce(sum, 0), as a statement hands it on, and as a number
+        QVariant firstValue() const { return first.isNull() ? QVariant(qlonglong(0)) : first; }
+        QVariant secondValue() const { return second.isNull() ? QVariant(qlonglong(0)) : second; }
+        double firstNumber() const { return first.toDouble(); }
+        double secondNumber() const { return second.toDouble(); }
+    };
+
+    // Counts the rows of `table` per number and sums its `columns` (none, one or two);
+    // throws DbError when the table cannot be read.
+    void read(const QString &table, const QStringList &columns)
+    {
+        *this = Groups();
+        QString sums;
+        for (const QString &c : columns)
+            sums += QStringLiteral(", sum(%1)").arg(c);
+        RowScan q(QStringLiteral("SELECT theNum, count(*)%1 FROM %2 GROUP BY theNum ORDER BY theNum").arg(sums, table));
+        const int n = int(columns.size());
+        QString last;
+        bool first = true;
+        while (q.next()) {
+            Group &g = m_groups.emplace_back();
+            g.num = q.text(0);
+            g.hasKey = !q.isNull(0);
+            if (g.hasKey) {
+                g.key = caseKey(g.num);
+                // Keys that do not come strictly in the order of caseKey's code units
+                // (a database sorting by other rules) are found through the hash.
+                m_ordered = m_ordered && (first || last < g.key);
+                last = g.key;
+                first = false;
+            }
+            g.rows = q.integer(1);
+            if (n > 0)
+                g.first = q.value(2);
+            if (n > 1)
+                g.second = q.value(3);
+        }
+        if (!m_ordered)
+            index();
+    }
+
+    // The group of a header's number (marked as headed), or null. The headers come in the
+    // order of the number, as the groups do, so each is found at the point the one before
+    // was, or a little further on; a header out of that order turns to the hash.
+    const Group *find(const QString &key)
+    {
+        Group *g = nullptr;
+        if (m_ordered && m_started && key < m_lastKey) {
+            m_ordered = false;
+            index();
+        }
+        if (m_ordered) {
+            m_lastKey = key;
+            m_started = true;
+            while (m_next < m_groups.size() && (!m_groups[m_next].hasKey || m_groups[m_next].key < key))
+                ++m_next;
+            if (m_next < m_groups.size() && m_groups[m_next].hasKey && m_groups[m_next].key == key)
+                g = &m_groups[m_next];
+        } else {
+            const auto it = m_index.constFind(key);
+            if (it != m_index.cend())
+                g = &m_groups[size_t(*it)];
+        }
+        if (g)
+            g->headed = true;
+        return g;
+    }
+
+    const std::vector<Group> &groups() const { return m_groups; }
+
+private:
+    void index()
+    {
+        for (size_t i = 0; i < m_groups.size(); ++i)
+            if (m_groups[i].hasKey)
+                m_index.insert(m_groups[i].key, int(i));
+    }
+
+    std::vector<Group> m_groups;
+    bool m_ordered = true;
+    bool m_started = false;
+    size_t m_next = 0;
+    QString m_lastKey;
+    QHash<QString, int> m_index;
+};
+
+// What the bills say the goods ledger or the fund-flow log holds: rows and their sum per
+// bill number and type, in the order the bills were read.
+struct Expected
+{
+    QString num, type;
+    qint64 rows;
+    double sum;
+};
+
+// Every bill table read once, each with its lines and settlement rows summed per bill,
+// for the rules on the bills: header totals against the lines, settled amounts against
+// the settlement rows, amounts in capitals, posted bills with lines, lines and settlement
+// rows without a header, and what the goods ledger and the fund-flow log should hold. A
+// table is read in three statements (its headers in the order of the number, its lines
+// and its settlement rows summed per number through their index on the number), joined
+// here, where the joins in the database probed the summed rows once per header and
+// statement.
+class BillsPass
+{
+public:
+    enum Kind { Totals, Settled, Words, Lines, OrphanLines, OrphanSettlements, LedgerKind, FlowKind, KindCount };
+
+    Found found[KindCount];
+    QList<Expected> ledger;   // goods ledger rows per bill number and ledger type
+    QList<Expected> flow;     // fund-flow rows per bill number and fund-flow type
+
+    explicit BillsPass(int limit)
+        : m_limit(limit)
+    {
+        for (const QString &table : headerTables())
+            readTable(table);
+    }
+
+private:
+    void readTable(const QString &table)
+    {
+        const GoodsBill *goods = nullptr;
+        const TradingBill *trading = nullptr;
+        const MoneyBill *money = nullptr;
+        for (const GoodsBill &b : goodsBills())
+            if (s(b.table) == table)
+                goods = &b;
+        for (const TradingBill &b : tradingBills())
+            if (s(b.table) == table)
+                trading = &b;
+        for (const MoneyBill &b : moneyBills())
+            if (s(b.table) == table)
+                money = &b;
+        const bool totals = goods && table != QLatin1String("UCZ");   // header totals against the lines
+        const bool words = table != QLatin1String("UCZ");             // an amount in capitals
+
+        // What each rule reads of this table, for the errors: the sums of the lines and
+        // settlement rows, only their numbers (which their index on the number holds), the
+        // headers, or only the headers' numbers (their index).
+        QList<Kind> ofLineSums, ofLineNumbers, ofSettlementSums, ofSettlementNumbers, ofHeaders, ofHeaderNumbers;
+        if (goods) {
+            ofLineSums = {LedgerKind};
+            if (totals)
+                ofLineSums.append(Totals);
+            ofLineNumbers = {Lines, OrphanLines};
+            ofHeaders = ofLineSums + QList<Kind>{Lines};
+            ofHeaderNumbers = {OrphanLines};
+        }
+        if (trading) {
+            ofSettlementSums = {Settled, FlowKind};
+            ofSettlementNumbers = {OrphanSettlements};
+            ofHeaders += ofSettlementSums;
+            ofHeaderNumbers.append(OrphanSettlements);
+        }
+        if (words)
+            ofHeaders.append(Words);
+        if (money)
+            ofHeaders.append(FlowKind);
+        const auto fail = [this](const QList<Kind> &kinds, const DbError &e) {
+            for (Kind k : kinds)
+                found[k].fail(e.text());
+        };
+
+        // A table whose rows cannot be read fails the rules that read them; the rules that
+        // need only the numbers read them again from the index on the number.
+        Groups lines, lines2, settlements;
+        const auto read = [&](Groups *g, const QString &source, const QStringList &sums, const QList<Kind> &ofSums,
+                              const QList<Kind> &ofNumbers) {
+            try {
+                g->read(source, sums);
+            } catch (const DbError &e) {
+                fail(ofSums, e);
+                try {
+                    g->read(source, {});
+                } catch (const DbError &e) {
+                    fail(ofNumbers, e);
+                }
+            }
+        };
+        const QStringList lineSums = {QStringLiteral("theCount"), QStringLiteral("theSum")};
+        if (goods) {
+            read(&lines, s(goods->lines), lineSums, ofLineSums, ofLineNumbers);
+            if (goods->lines2)
+                read(&lines2, s(goods->lines2), lineSums, ofLineSums, ofLineNumbers);
+        }
+        if (trading)
+            read(&settlements, s(trading->settlement), {QStringLiteral("theMoney")}, ofSettlementSums, ofSettlementNumbers);
+        try {
+            readHeaders(table, goods, trading, money, totals, words, &lines, &lines2, &settlements);
+        } catch (const DbError &e) {
+            fail(ofHeaders, e);
+            try {
+                RowScan q(QStringLiteral("SELECT theNum FROM %1 ORDER BY theNum").arg(table));
+                while (q.next())
+                    if (!q.isNull(0)) {
+                        const QString key = caseKey(q.text(0));
+                        lines.find(key);
+                        lines2.find(key);
+                        settlements.find(key);
+                    }
+            } catch (const DbError &e) {
+                fail(ofHeaderNumbers, e);
+            }
+        }
+
+        // Lines and settlement rows whose number no header has.
+        const auto orphans = [this](const Groups &g, const QString &source, Kind kind) {
+            for (const Groups::Group &x : g.groups())
+                if (!x.headed)
+                    found[kind].add({source, x.hasKey ? QVariant(x.num) : QVariant(), qlonglong(x.rows)}, m_limit);
+        };
+        if (goods) {
+            orphans(lines, s(goods->lines), OrphanLines);
+            if (goods->lines2)
+                orphans(lines2, s(goods->lines2), OrphanLines);
+        }
+        if (trading)
+            orphans(settlements, s(trading->settlement), OrphanSettlements);
+    }
+
+    void readHeaders(const QString &table, const GoodsBill *goods, const TradingBill *trading, const MoneyBill *money,
+                     bool totals, bool words, Groups *lines, Groups *lines2, Groups *settlements)
+    {
+        const bool preStorable = (goods && goods->preStorable) || (trading && trading->preStorable);
+        const QString null = QStringLiteral("NULL");
+        // theNum, theDel, theYC, the total, theSJ, the open amount, theCount, theDX, made by a stock-take
+        QString total = null, paid = null, open = null, count = null;
+        if (trading) {
+            total = QStringLiteral("theHJ");
+            paid = QStringLiteral("theSJ");
+            open = s(trading->open);
+            count = QStringLiteral("theCount");
+        } else if (money) {
+            total = s(money->amount);
+        } else if (totals) {
+            total = QStringLiteral("theSum");
+            count = QStringLiteral("theCount");
+        }
+        const QString byCount = goods && goods->countColumn
             ? QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM UPD p WHERE p.%1 = h.theNum) THEN 1 ELSE 0 END")
-                  .arg(s(b.countColumn))
+                  .arg(s(goods->countColumn))
             : QStringLiteral("0");
-        RowScan q(QStringLiteral("SELECT h.theNum, l.n, l.q, CASE WHEN %1 THEN 1 ELSE 0 END, %5 FROM %2 h"
-                                               " JOIN (SELECT theNum, count(*) AS n, sum(theCount) AS q FROM %3"
-                                               " GROUP BY theNum) l ON l.theNum = h.theNum WHERE %4")
-                                    .arg(kDeleted, s(b.table), s(lines), posted(b.preStorable), byCount));
-        const QString type = s(m.type);
-        const QString countType = b.countType ? s(b.countType) : type;
-        const QString reversal = s(m.reversal);
+        RowScan q(QStringLiteral("SELECT h.theNum, h.theDel, %1, %2, %3, %4, %5, %6, %7 FROM %8 h ORDER BY h.theNum")
+                      .arg(preStorable ? QStringLiteral("h.theYC") : null, total, paid, open, count,
+                           words ? QStringLiteral("h.theDX") : null, byCount, table));
+        // The ledger types of the moves (the second on the incoming lines), and the
+        // fund-flow types.
+        struct LedgerMove
+        {
+            QString type, reversal;
+            bool second;
+        };
+        QList<LedgerMove> moves;
+        QString countType, flowSave, flowDelete;
+        if (goods) {
+            if (goods->countType)
+                countType = s(goods->countType);
+            for (const Move &m : goods->moves)
+                moves.append({s(m.type), s(m.reversal), false});
+            if (goods->lines2)
+                moves.append({s(goods->move2.type), s(goods->move2.reversal), true});
+        }
+        if (trading) {
+            flowSave = s(trading->flowSave);
+            flowDelete = s(trading->flowDelete);
+        } else if (money) {
+            flowSave = s(money->flowSave);
+            flowDelete = s(money->flowDelete);
+        }
+        const QByteArray yes = QStringLiteral("是").toUtf8();
+        const auto number = [&q](int column) { return q.isNull(column) ? std::optional<double>() : q.real(column); };
+        // abs(a - b) > tolerance as the database has it: unknown (false) where a value is NULL.
+        const auto off = [](std::optional<double> a, std::optional<double> b, double tolerance) {
+            return a && b && std::fabs(*a - *b) > tolerance;
+        };
         while (q.next()) {
             const QString num = q.text(0);
-            const qint64 n = q.integer(1);
-            const double quantity = q.real(2);
-            rec->expect(num, q.integer(4) == 1 ? countType : type, n, quantity);
-            if (q.integer(3) == 1)
-                rec->expect(num, reversal, n, quantity);
-        }
-    };
-    for (const GoodsBill &b : goodsBills()) {
-        for (const Move &m : b.moves)
-            side(b, b.lines, m);
-        if (b.lines2)
-            side(b, b.lines2, b.move2);
-    }
-}
+            const bool hasNum = !q.isNull(0);
+            const QString key = caseKey(num);
+            const bool deleted = same(q.utf8(1), yes);
+            const bool posted = !same(q.utf8(2), yes);
+            const Groups::Group *l = hasNum && goods ? lines->find(key) : nullptr;
+            const Groups::Group *l2 = hasNum && goods && goods->lines2 ? lines2->find(key) : nullptr;
+            const Groups::Group *m = hasNum && trading ? settlements->find(key) : nullptr;
 
-CheckRule ledgerRule(const QString &caption, int limit, LedgerPass &pass)
+            if (totals) {
+                const std::optional<double> lineSum = l ? l->secondNumber() : 0.0;
+                const std::optional<double> lineCount = l ? l->firstNumber() : 0.0;
+                const QVariant sumValue = l ? l->secondValue() : QVariant(qlonglong(0));
+                const QVariant countValue = l ? l->firstValue() : QVariant(qlonglong(0));
+                const std::optional<double> hj = number(3);
+                const std::optional<double> c = number(6);
+                if (trading) {
+                    const std::optional<double> sj = number(4), yf = number(5);
+                    const std::optional<double> unpaid = hj && sj ? std::optional<double>(*hj - *sj) : std::nullopt;
+                    if (off(hj, lineSum, kSumTolerance) || off(c, lineCount, kSumTolerance) || off(unpaid, yf, kTolerance))
+                        found[Totals].add({q.value(0), q.value(3), sumValue, q.value(6), countValue, q.value(4), q.value(5)},
+                                          m_limit);
+                } else if (off(hj, lineSum, kSumTolerance) || off(c, lineCount, kSumTolerance)) {
+                    found[Totals].add({q.value(0), q.value(3), sumValue, q.value(6), countValue, QVariant(), QVariant()},
+                                      m_limit);
+                }
+            }
+            if (trading) {
+                // A pre-stored bill has settled nothing: it may hold no settlement row.
+                const std::optional<double> settled = m ? m->firstNumber() : 0.0;
+                const qint64 settlementRows = m ? m->rows : 0;
+                if ((posted && off(number(4), settled, kTolerance)) || (!posted && settlementRows > 0))
+                    found[Settled].add({q.value(0), q.value(4), m ? m->firstValue() : QVariant(qlonglong(0)),
+                                        qlonglong(settlementRows)},
+                                       m_limit);
+            }
+            if (words) {
+                const double amount = q.real(3);
+                const QString capitals = NumToChar(money ? std::fabs(amount) : amount);
+                if (q.text(7) != capitals)
+                    found[Words].add({q.value(0), amount, q.value(7), capitals}, m_limit);
+            }
+            if (goods && !deleted && posted && (!l || (goods->lines2 && !l2)))
+                found[Lines].add({table, q.value(0)}, m_limit);
+
+            // A posted goods bill: one ledger row per line and move, a deleted one as many
+            // reversal rows; a loss or surplus bill made by a stock-take posts under the
+            // stock-take's type.
+            if (goods && posted) {
+                const bool byCount = q.integer(8) == 1;
+                for (const LedgerMove &move : moves) {
+                    const Groups::Group *g = move.second ? l2 : l;
+                    if (!g)
+                        continue;
+                    ledger.append({num, byCount && !countType.isEmpty() ? countType : move.type, g->rows, g->firstNumber()});
+                    if (deleted)
+                        ledger.append({num, move.reversal, g->rows, g->firstNumber()});
+                }
+            }
+            // The save and later settlements book the settlement rows' money; a deletion
+            // of a posted bill books it back.
+            if (trading && m) {
+                flow.append({num, flowSave, m->rows, trading->sign * m->firstNumber()});
+                if (posted && deleted)
+                    flow.append({num, flowDelete, m->rows, -trading->sign * m->firstNumber()});
+            }
+            if (money) {
+                const double amount = q.real(3);
+                flow.append({num, flowSave, 1, money->sign * amount});
+                if (deleted)
+                    flow.append({num, flowDelete, 1, -money->sign * amount});
+            }
+        }
+    }
+
+    int m_limit;
+};
+
+// ---- Goods ledger against the bills --------------------------------------------------
+
+CheckRule ledgerRule(const QString &caption, int limit, LedgerPass &pass, const BillsPass &bills)
 {
     RuleBuilder r(caption,
                   {QStringLiteral("单号"), QStringLiteral("台账类型"), QStringLiteral("应有行数"), QStringLiteral("台账行数"),
                    QStringLiteral("应有数量"), QStringLiteral("台账数量")},
                   limit);
-    expectLedger(&pass.bills);
+    if (!bills.found[BillsPass::LedgerKind].error.isEmpty())
+        throw DbError(bills.found[BillsPass::LedgerKind].error);
+    for (const Expected &e : bills.ledger)
+        pass.bills.expect(e.num, e.type, e.rows, e.sum);
     pass.bills.report(&r, kSumTolerance);
     return r.take();
 }
 
 // ---- Fund-flow log against the bills -------------------------------------------------
 
-CheckRule flowRule(const QString &caption, int limit)
+CheckRule flowRule(const QString &caption, int limit, const BillsPass &bills)
 {
     RuleBuilder r(caption,
                   {QStringLiteral("单号"), QStringLiteral("流水类型"), QStringLiteral("应有行数"), QStringLiteral("流水行数"),
                    QStringLiteral("应有收支"), QStringLiteral("流水收支")},
                   limit);
+    if (!bills.found[BillsPass::FlowKind].error.isEmpty())
+        throw DbError(bills.found[BillsPass::FlowKind].error);
     Reconcile rec;
+    for (const Expected &e : bills.flow)
+        rec.expect(e.num, e.type, e.rows, e.sum);
     // The save's and the later settlements' types of one bill kind book the same
     // settlement rows, so they count together, under the save's type.
     QHash<QString, QString> key;
     for (const TradingBill &b : tradingBills()) {
-        const QString save = s(b.flowSave);
-        key.insert(save, save);
-        key.insert(s(b.flowSettle), save);
-        RowScan q(QStringLiteral("SELECT h.theNum, m.n, m.m, CASE WHEN %1 AND %2 THEN 1 ELSE 0 END FROM %3 h"
-                                               " JOIN (SELECT theNum, count(*) AS n, sum(theMoney) AS m FROM %4"
-                                               " GROUP BY theNum) m ON m.theNum = h.theNum")
-                                    .arg(posted(b.preStorable), kDeleted, s(b.table), s(b.settlement)));
-        const QString deletion = s(b.flowDelete);
-        while (q.next()) {
-            const QString num = q.text(0);
-            const qint64 n = q.integer(1);
-            const double money = q.real(2);
-            rec.expect(num, save, n, b.sign * money);
-            if (q.integer(3) == 1)
-                rec.expect(num, deletion, n, -b.sign * money);
-        }
-    }
-    for (const MoneyBill &b : moneyBills()) {
-        RowScan q(QStringLiteral("SELECT h.theNum, h.%1, CASE WHEN %2 THEN 1 ELSE 0 END FROM %3 h")
-                                    .arg(s(b.amount), kDeleted, s(b.table)));
-        const QString save = s(b.flowSave);
-        const QString deletion = s(b.flowDelete);
-        while (q.next()) {
-            const QString num = q.text(0);
-            const double amount = q.real(1);
-            rec.expect(num, save, 1, b.sign * amount);
-            if (q.integer(2) == 1)
-                rec.expect(num, deletion, 1, -b.sign * amount);
-        }
+        key.insert(s(b.flowSave), s(b.flowSave));
+        key.insert(s(b.flowSettle), s(b.flowSave));
     }
     BillRun run([&rec, &key](const QString &num, const QString &type, qint64 rows, double sum) {
         rec.held(num, key.value(type, type), rows, sum);
@@ -583,74 +969,31 @@ CheckRule balanceRule(const QString &caption, int limit)
 
 // ---- Bill headers --------------------------------------------------------------------
 
-CheckRule totalsRule(const QString &caption, int limit)
+CheckRule totalsRule(const QString &caption, int limit, const BillsPass &bills)
 {
-    RuleBuilder r(caption,
-                  {QStringLiteral("单号"), QStringLiteral("合计金额"), QStringLiteral("明细金额"), QStringLiteral("合计数量"),
-                   QStringLiteral("明细数量"), QStringLiteral("已结金额"), QStringLiteral("未结金额")},
-                  limit);
-    const QString agg = QStringLiteral("(SELECT theNum, sum(theSum) AS s, sum(theCount) AS c FROM %1 GROUP BY theNum)");
-    for (const TradingBill &b : tradingBills())
-        r.addRows(QStringLiteral("SELECT h.theNum, h.theHJ, coalesce(l.s, 0), h.theCount, coalesce(l.c, 0), h.theSJ, h.%1"
-                                 " FROM %2 h LEFT JOIN %3 l ON l.theNum = h.theNum"
-                                 " WHERE abs(h.theHJ - coalesce(l.s, 0)) > %4 OR abs(h.theCount - coalesce(l.c, 0)) > %4"
-                                 " OR abs(h.theHJ - h.theSJ - h.%1) > %5 ORDER BY h.theNum")
-                      .arg(s(b.open), s(b.table), agg.arg(s(b.lines)), kSumTol, kTol));
-    for (const char *table : {"UDB", "UBS", "UBY"})
-        r.addRows(QStringLiteral("SELECT h.theNum, h.theSum, coalesce(l.s, 0), h.theCount, coalesce(l.c, 0), NULL, NULL"
-                                 " FROM %1 h LEFT JOIN %2 l ON l.theNum = h.theNum"
-                                 " WHERE abs(h.theSum - coalesce(l.s, 0)) > %3 OR abs(h.theCount - coalesce(l.c, 0)) > %3"
-                                 " ORDER BY h.theNum")
-                      .arg(s(table), agg.arg(s(table) + QStringLiteral("_List")), kSumTol));
-    return r.take();
+    return bills.found[BillsPass::Totals].rule(
+        caption,
+        {QStringLiteral("单号"), QStringLiteral("合计金额"), QStringLiteral("明细金额"), QStringLiteral("合计数量"),
+         QStringLiteral("明细数量"), QStringLiteral("已结金额"), QStringLiteral("未结金额")},
+        limit);
 }
 
-CheckRule settlementRule(const QString &caption, int limit)
+CheckRule settlementRule(const QString &caption, int limit, const BillsPass &bills)
 {
-    RuleBuilder r(caption,
-                  {QStringLiteral("单号"), QStringLiteral("已结金额"), QStringLiteral("结算记录合计"), QStringLiteral("结算记录数")},
-                  limit);
-    // A pre-stored bill has settled nothing: it may hold no settlement row.
-    for (const TradingBill &b : tradingBills())
-        r.addRows(QStringLiteral("SELECT h.theNum, h.theSJ, coalesce(m.s, 0), coalesce(m.n, 0) FROM %1 h"
-                                 " LEFT JOIN (SELECT theNum, sum(theMoney) AS s, count(*) AS n FROM %2 GROUP BY theNum) m"
-                                 " ON m.theNum = h.theNum"
-                                 " WHERE (%3 AND abs(h.theSJ - coalesce(m.s, 0)) > %4) OR (NOT %3 AND coalesce(m.n, 0) > 0)"
-                                 " ORDER BY h.theNum")
-                      .arg(s(b.table), s(b.settlement), posted(b.preStorable), kTol));
-    return r.take();
+    return bills.found[BillsPass::Settled].rule(
+        caption, {QStringLiteral("单号"), QStringLiteral("已结金额"), QStringLiteral("结算记录合计"), QStringLiteral("结算记录数")},
+        limit);
 }
 
-CheckRule wordsRule(const QString &caption, int limit)
+CheckRule wordsRule(const QString &caption, int limit, const BillsPass &bills)
 {
-    RuleBuilder r(caption,
-                  {QStringLiteral("单号"), QStringLiteral("合计金额"), QStringLiteral("大写金额"), QStringLiteral("应为")}, limit);
-    struct W { const char *table; const char *total; bool absolute; };
-    for (const W &w : {W{"UJH", "theHJ", false}, W{"UCG_O", "theHJ", false}, W{"UXS", "theHJ", false},
-                       W{"UXS_O", "theHJ", false}, W{"UDB", "theSum", false}, W{"UBS", "theSum", false},
-                       W{"UBY", "theSum", false}, W{"UFK", "theFK", true}, W{"USK", "theSK", true}}) {
-        RowScan q(QStringLiteral("SELECT theNum, %1, theDX FROM %2 ORDER BY theNum").arg(s(w.total), s(w.table)));
-        while (q.next()) {
-            const double total = q.real(1);
-            const QString words = NumToChar(w.absolute ? std::fabs(total) : total);
-            if (q.text(2) != words)
-                r.add({q.value(0), total, q.value(2), words});
-        }
-    }
-    return r.take();
+    return bills.found[BillsPass::Words].rule(
+        caption, {QStringLiteral("单号"), QStringLiteral("合计金额"), QStringLiteral("大写金额"), QStringLiteral("应为")}, limit);
 }
 
-CheckRule linesRule(const QString &caption, int limit)
+CheckRule linesRule(const QString &caption, int limit, const BillsPass &bills)
 {
-    RuleBuilder r(caption, {QStringLiteral("单据表"), QStringLiteral("单号")}, limit);
-    for (const GoodsBill &b : goodsBills()) {
-        QString none = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 l WHERE l.theNum = h.theNum)").arg(s(b.lines));
-        if (b.lines2)
-            none += QStringLiteral(" OR NOT EXISTS (SELECT 1 FROM %1 l WHERE l.theNum = h.theNum)").arg(s(b.lines2));
-        r.addRows(QStringLiteral("SELECT %1, h.theNum FROM %2 h WHERE %3 AND %4 AND (%5) ORDER BY h.theNum")
-                      .arg(quoted(b.table), s(b.table), kLive, posted(b.preStorable), none));
-    }
-    return r.take();
+    return bills.found[BillsPass::Lines].rule(caption, {QStringLiteral("单据表"), QStringLiteral("单号")}, limit);
 }
 
 CheckRule uniqueRule(const QString &caption, int limit)
@@ -662,28 +1005,10 @@ CheckRule uniqueRule(const QString &caption, int limit)
     return r.take();
 }
 
-// Rows of `table` whose bill number has no header in `headers`, grouped by number so
-// that each number is looked up once.
-void orphans(RuleBuilder *r, const QString &table, const QStringList &headers)
+CheckRule orphanLinesRule(const QString &caption, int limit, const BillsPass &bills)
 {
-    QStringList none;
-    for (const QString &h : headers)
-        none.append(QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 h WHERE h.theNum = x.theNum)").arg(h));
-    r->addRows(QStringLiteral("SELECT '%1', theNum, n FROM (SELECT theNum, count(*) AS n FROM %1 GROUP BY theNum) x"
-                              " WHERE %2 ORDER BY theNum")
-                   .arg(table, none.join(QStringLiteral(" AND "))));
-}
-
-CheckRule orphanLinesRule(const QString &caption, int limit)
-{
-    RuleBuilder r(caption, {QStringLiteral("明细表"), QStringLiteral("单号"), QStringLiteral("行数")},
-                  limit);
-    for (const GoodsBill &b : goodsBills()) {
-        orphans(&r, s(b.lines), {s(b.table)});
-        if (b.lines2)
-            orphans(&r, s(b.lines2), {s(b.table)});
-    }
-    return r.take();
+    return bills.found[BillsPass::OrphanLines].rule(
+        caption, {QStringLiteral("明细表"), QStringLiteral("单号"), QStringLiteral("行数")}, limit);
 }
 
 // Lines keyed in a unit other than the base one keep their base quantity: the keyed
@@ -698,21 +1023,20 @@ CheckRule unitLinesRule(const QString &caption, int limit)
         for (const char *lines : {b.lines, b.lines2}) {
             if (!lines)
                 continue;
-            r.addRows(QStringLiteral("SELECT '%1', theNum, theBH, theCount, theUCount, theRate FROM %1"
-                                     " WHERE theRate > 0 AND abs(theCount - theUCount * theRate) > 0.00005"
+            // The table is read row by row and the few rows found are sorted: in the order
+            // of the number its index would give, every line would be fetched out of turn.
+            r.addRows(QStringLiteral("SELECT * FROM (SELECT '%1' AS t, theNum, theBH, theCount, theUCount, theRate FROM %1"
+                                     " WHERE theRate > 0 AND abs(theCount - theUCount * theRate) > 0.00005%2) x"
                                      " ORDER BY theNum, theBH")
-                          .arg(s(lines)));
+                          .arg(s(lines), Dialect::asWritten()));
         }
     return r.take();
 }
 
-CheckRule orphanSettlementsRule(const QString &caption, int limit)
+CheckRule orphanSettlementsRule(const QString &caption, int limit, const BillsPass &bills)
 {
-    RuleBuilder r(caption,
-                  {QStringLiteral("结算表"), QStringLiteral("单号"), QStringLiteral("行数")}, limit);
-    for (const TradingBill &b : tradingBills())
-        orphans(&r, s(b.settlement), {s(b.table)});
-    return r.take();
+    return bills.found[BillsPass::OrphanSettlements].rule(
+        caption, {QStringLiteral("结算表"), QStringLiteral("单号"), QStringLiteral("行数")}, limit);
 }
 
 // Each sale taken at the till is a sales issue that exists, and the cash it took (handed
@@ -899,20 +1223,27 @@ QList<CheckRule> run(int rowLimit, const Progress &progress)
             ledger.emplace(rowLimit);
         return *ledger;
     };
+    // The bill tables are read once, by the first rule that needs them.
+    std::optional<BillsPass> billsPass;
+    const auto bills = [&]() -> BillsPass & {
+        if (!billsPass)
+            billsPass.emplace(rowLimit);
+        return *billsPass;
+    };
     const QList<std::pair<QString, std::function<CheckRule(const QString &)>>> rules = {
         {QStringLiteral("库存数量 = 商品台账的入库减出库"), [&](const QString &c) { return stockRule(c, rowLimit, pass()); }},
         {QStringLiteral("有成本的商品，库存不以成本 0 计价"), [&](const QString &c) { return zeroCostRule(c, rowLimit); }},
         {QStringLiteral("商品台账的库存数量 = 上一行 + 入库 − 出库"), [&](const QString &c) { return runningRule(c, rowLimit, pass()); }},
-        {QStringLiteral("商品台账 = 单据明细的过账与删除冲回"), [&](const QString &c) { return ledgerRule(c, rowLimit, pass()); }},
-        {QStringLiteral("资金流水 = 单据的收付款、结算与删除冲回"), [&](const QString &c) { return flowRule(c, rowLimit); }},
+        {QStringLiteral("商品台账 = 单据明细的过账与删除冲回"), [&](const QString &c) { return ledgerRule(c, rowLimit, pass(), bills()); }},
+        {QStringLiteral("资金流水 = 单据的收付款、结算与删除冲回"), [&](const QString &c) { return flowRule(c, rowLimit, bills()); }},
         {QStringLiteral("往来单位应付、应收 = 期初 + 单据"), [&](const QString &c) { return balanceRule(c, rowLimit); }},
-        {QStringLiteral("单据合计 = 明细合计，未结 = 合计 − 已结"), [&](const QString &c) { return totalsRule(c, rowLimit); }},
-        {QStringLiteral("已结金额 = 结算记录合计"), [&](const QString &c) { return settlementRule(c, rowLimit); }},
-        {QStringLiteral("大写金额与合计相符"), [&](const QString &c) { return wordsRule(c, rowLimit); }},
-        {QStringLiteral("已过账、未删除的商品单据有明细"), [&](const QString &c) { return linesRule(c, rowLimit); }},
+        {QStringLiteral("单据合计 = 明细合计，未结 = 合计 − 已结"), [&](const QString &c) { return totalsRule(c, rowLimit, bills()); }},
+        {QStringLiteral("已结金额 = 结算记录合计"), [&](const QString &c) { return settlementRule(c, rowLimit, bills()); }},
+        {QStringLiteral("大写金额与合计相符"), [&](const QString &c) { return wordsRule(c, rowLimit, bills()); }},
+        {QStringLiteral("已过账、未删除的商品单据有明细"), [&](const QString &c) { return linesRule(c, rowLimit, bills()); }},
         {QStringLiteral("单号在每种单据中不重复"), [&](const QString &c) { return uniqueRule(c, rowLimit); }},
-        {QStringLiteral("每条明细都有单据头"), [&](const QString &c) { return orphanLinesRule(c, rowLimit); }},
-        {QStringLiteral("每条结算记录都有单据头"), [&](const QString &c) { return orphanSettlementsRule(c, rowLimit); }},
+        {QStringLiteral("每条明细都有单据头"), [&](const QString &c) { return orphanLinesRule(c, rowLimit, bills()); }},
+        {QStringLiteral("每条结算记录都有单据头"), [&](const QString &c) { return orphanSettlementsRule(c, rowLimit, bills()); }},
         {QStringLiteral("已完成的盘点单：报溢、报损单存在，明细 = 盘点差异"), [&](const QString &c) { return stockTakeRule(c, rowLimit); }},
         {QStringLiteral("零售收银的每笔销售有其销售出库单，实收现金 − 找零 = 现金收款"), [&](const QString &c) { return tillRule(c, rowLimit); }},
         {QStringLiteral("按单位录入的明细：数量 = 单位数量 × 换算"), [&](const QString &c) { return unitLinesRule(c, rowLimit); }},

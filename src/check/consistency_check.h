@@ -9,6 +9,9 @@
 // Everything is read in one read transaction on the program's connection, so the rules
 // see one state of the books even while another workstation saves (the file check, which
 // needs no such state, runs beside them on a connection of its own). Nothing is written.
+// The big tables are read once for all the rules that need them: the goods ledger in the
+// order it was written, and each bill table with its lines and settlement rows summed per
+// bill number.
 // The statements are plain SQL for every engine the program runs on; the file check is the
 // engine's own, and is skipped where the program keeps no database file.
 #include <functional>

@@ -289,6 +289,8 @@ void checkFile(const QSqlDatabase &db, QList<std::pair<QString, QString>> *fault
 
 QString limit1() { return QStringLiteral(" LIMIT 1"); }
 
+QString asWritten() { return isServer() ? QStringLiteral(" OFFSET 0") : QStringLiteral(" LIMIT -1 OFFSET 0"); }
+
 QString groupConcat(const QString &expression, const QString &separator)
 {
     return QStringLiteral("%1(%2, %3)")

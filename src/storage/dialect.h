@@ -101,6 +101,10 @@ bool fileCheckSupported();
 void checkFile(const QSqlDatabase &db, QList<std::pair<QString, QString>> *faults);
 
 QString limit1();                // " LIMIT 1"
+// Appended to a subquery the planner must run as it is written rather than merge into the
+// statement around it: an ORDER BY outside then sorts the subquery's few rows, where it
+// would otherwise read the whole table in that order through an index.
+QString asWritten();
 // An aggregate joining the texts `expression` of a group with `separator` (a quoted SQL
 // literal).
 QString groupConcat(const QString &expression, const QString &separator);

@@ -80,6 +80,11 @@ bool RowScan::next()
     return m_generic->query.next();
 }
 
+bool RowScan::isNull(int column) const
+{
+    return m_native ? sqlite3_column_type(m_native->stmt, column) == SQLITE_NULL : m_generic->query.isNull(column);
+}
+
 qint64 RowScan::integer(int column) const
 {
     return m_native ? sqlite3_column_int64(m_native->stmt, column) : m_generic->query.value(column).toLongLong();

@@ -21,6 +21,7 @@ public:
     // Steps to the next row; false after the last. Throws DbError on a read error.
     bool next();
 
+    bool isNull(int column) const;
     qint64 integer(int column) const;       // 0 for NULL
     double real(int column) const;          // 0 for NULL
     QByteArrayView utf8(int column) const;  // the text as UTF-8, valid until next(); empty for NULL

@@ -28,6 +28,84 @@ QList<int> broken(const QList<CheckRule> &rules)
 
 QString describe(const QList<CheckRule> &rules) { return ConsistencyCheck::report(rules); }
 
+// A rule's rows as text, one line each, its cells joined by "|".
+QStringList texts(const CheckRule &rule)
+{
+    QStringList out;
+    for (const QVariantList &row : rule.rows) {
+        QStringList cells;
+        for (const QVariant &v : row)
+            cells.append(v.toString());
+        out.append(cells.join(QLatin1Char('|')));
+    }
+    return out;
+}
+
+// The rows of the rules on the bill headers as one plain statement per table finds them,
+// each joining the header to its lines or settlement rows summed per number. The check
+// reads each bill table once for all of these rules; it must find the same rows in the
+// same order.
+QStringList plainRows(int rule)
+{
+    struct Trading { const char *table, *open, *settlement; };
+    const Trading trading[] = {{"UJH", "theYF", "UJH_FK"}, {"UCG_O", "theYS", "UCG_O_SK"}, {"UXS", "theYS", "UXS_SK"},
+                               {"UXS_O", "theYF", "UXS_O_FK"}};
+    const QString posted = QStringLiteral("(coalesce(h.theYC, '') <> '是')");
+    QStringList out;
+    const auto add = [&out](const QString &statement) { out += TestDb::rows(statement); };
+    const auto noHeader = [&](const QString &rows, const QString &table) {
+        add(QStringLiteral("SELECT '%1', theNum, n FROM (SELECT theNum, count(*) AS n FROM %1 GROUP BY theNum) x"
+                           " WHERE NOT EXISTS (SELECT 1 FROM %2 h WHERE h.theNum = x.theNum) ORDER BY theNum")
+                .arg(rows, table));
+    };
+    for (const Trading &t : trading) {
+        const QString table = QString::fromLatin1(t.table);
+        const QString settlement = QString::fromLatin1(t.settlement);
+        const QString preStorable = table == QLatin1String("UJH") || table == QLatin1String("UXS") ? posted : QStringLiteral("(1 = 1)");
+        if (rule == Totals)
+            add(QStringLiteral("SELECT h.theNum, h.theHJ, coalesce(l.s, 0), h.theCount, coalesce(l.c, 0), h.theSJ, h.%2"
+                               " FROM %1 h LEFT JOIN (SELECT theNum, sum(theSum) AS s, sum(theCount) AS c FROM %1_List"
+                               " GROUP BY theNum) l ON l.theNum = h.theNum WHERE abs(h.theHJ - coalesce(l.s, 0)) > 0.0005"
+                               " OR abs(h.theCount - coalesce(l.c, 0)) > 0.0005 OR abs(h.theHJ - h.theSJ - h.%2) > 0.00005"
+                               " ORDER BY h.theNum")
+                    .arg(table, QString::fromLatin1(t.open)));
+        if (rule == Settled)
+            add(QStringLiteral("SELECT h.theNum, h.theSJ, coalesce(m.s, 0), coalesce(m.n, 0) FROM %1 h"
+                               " LEFT JOIN (SELECT theNum, sum(theMoney) AS s, count(*) AS n FROM %2 GROUP BY theNum) m"
+                               " ON m.theNum = h.theNum WHERE (%3 AND abs(h.theSJ - coalesce(m.s, 0)) > 0.00005)"
+                               " OR (NOT %3 AND coalesce(m.n, 0) > 0) ORDER BY h.theNum")
+                    .arg(table, settlement, preStorable));
+        if (rule == OrphanSettlements)
+            noHeader(settlement, table);
+    }
+    for (const char *t : {"UJH", "UCG_O", "UXS", "UXS_O", "UDB", "UBS", "UBY", "UCZ"}) {
+        const QString table = QString::fromLatin1(t);
+        const bool assembly = table == QLatin1String("UCZ");
+        const QString lines = assembly ? QStringLiteral("UCZ_O_List") : table + QStringLiteral("_List");
+        if (rule == Totals && (table == QLatin1String("UDB") || table == QLatin1String("UBS") || table == QLatin1String("UBY")))
+            add(QStringLiteral("SELECT h.theNum, h.theSum, coalesce(l.s, 0), h.theCount, coalesce(l.c, 0), NULL, NULL"
+                               " FROM %1 h LEFT JOIN (SELECT theNum, sum(theSum) AS s, sum(theCount) AS c FROM %2"
+                               " GROUP BY theNum) l ON l.theNum = h.theNum WHERE abs(h.theSum - coalesce(l.s, 0)) > 0.0005"
+                               " OR abs(h.theCount - coalesce(l.c, 0)) > 0.0005 ORDER BY h.theNum")
+                    .arg(table, lines));
+        if (rule == Lines) {
+            QString none = QStringLiteral("NOT EXISTS (SELECT 1 FROM %1 l WHERE l.theNum = h.theNum)").arg(lines);
+            if (assembly)
+                none += QStringLiteral(" OR NOT EXISTS (SELECT 1 FROM UCZ_I_List l WHERE l.theNum = h.theNum)");
+            const bool preStorable = table == QLatin1String("UJH") || table == QLatin1String("UXS");
+            add(QStringLiteral("SELECT '%1', h.theNum FROM %1 h WHERE coalesce(h.theDel, '') <> '是' AND %2 AND (%3)"
+                               " ORDER BY h.theNum")
+                    .arg(table, preStorable ? posted : QStringLiteral("(1 = 1)"), none));
+        }
+        if (rule == OrphanLines) {
+            noHeader(lines, table);
+            if (assembly)
+                noHeader(QStringLiteral("UCZ_I_List"), table);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 class TstConsistencyCheck : public QObject
@@ -232,6 +310,90 @@ private slots:
         QCOMPARE(stock.count, stockRows);
         QCOMPARE(stock.rows.size(), 3);
         QVERIFY(ConsistencyCheck::report({stock}).contains(QStringLiteral("另有 %1 行").arg(stockRows - 3)));
+    }
+
+    // Many faults at once on the rules read from the bill headers: numbers in other case,
+    // NULL amounts, a number twice, pre-stored and deleted bills, lines and settlement rows
+    // without a header (one without a number). Each rule finds the rows the plain
+    // statements find, in their order.
+    void billRulesAsPlainStatements()
+    {
+        TransactionGuard guard;
+        for (const char *statement : {
+                 "update UXS set theHJ = theHJ + 1 where ID % 7 = 0",
+                 "update UXS set theNum = lower(theNum) where ID % 11 = 0",
+                 "update UJH set theCount = NULL where ID = (select min(ID) from UJH)",
+                 "update UXS_O set theSJ = NULL where ID = (select max(ID) from UXS_O)",
+                 "update UCG_O set theYS = theYS + 2 where ID = (select min(ID) from UCG_O where theDel = '否')",
+                 "update UDB set theSum = theSum + 0.001 where ID % 3 = 0",
+                 "update UXS_SK set theMoney = theMoney + 1 where ID % 5 = 0",
+                 "delete from UXS_List where theNum = (select max(theNum) from UXS where theDel = '否')",
+                 "delete from UCZ_O_List where theNum = (select max(theNum) from UCZ where theDel = '否')",
+                 "delete from UXS where ID = (select min(h.ID) from UXS h where exists (select 1 from UXS_SK k where k.theNum = h.theNum))",
+                 "update UJH set theYC = '是' where ID = (select min(h.ID) from UJH h where exists"
+                 " (select 1 from UJH_FK f where f.theNum = h.theNum))",
+                 "insert into UBY_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH) values('by240305-9998',1,1,1,1,'',1),"
+                 " ('BY240305-9998',1,1,2,2,'',2), (NULL,1,1,1,1,'',1)",
+                 "insert into UXS_SK(theNum,theMoney,AName,theSKR,SKDate,Remark) values('xs240305-9998',5,'现金','掌柜','2024-03-05','')",
+                 "drop index UJH_theNum",
+                 "insert into UJH(theNum,theDate,myDate,theDel,UName,IName,Remark,WName,UID,MName,AName,theHJ,theSJ,theYF,"
+                 "theCount,theDX,theYC) select lower(theNum),theDate,myDate,theDel,UName,IName,Remark,WName,UID,MName,AName,"
+                 "theHJ + 5,theSJ,theYF,theCount,theDX,theYC from UJH where ID = (select max(ID) from UJH where theDel = '否')"})
+            Sql::exec(QString::fromUtf8(statement));
+        const QList<CheckRule> result = ConsistencyCheck::run(100000);
+        for (int rule : {Totals, Settled, Lines, OrphanLines, OrphanSettlements}) {
+            const QStringList plain = plainRows(rule);
+            QVERIFY2(!plain.isEmpty(), qPrintable(result.at(rule).caption));
+            QCOMPARE(result.at(rule).count, plain.size());
+            QCOMPARE(texts(result.at(rule)), plain);
+        }
+        QVERIFY(plainRows(Totals).size() > 10);
+    }
+
+    // A table whose pages are damaged fails the rules that read it, each with the read's
+    // error; a rule that needs only the numbers of the rows reads them from their index.
+    void damagedTable_data()
+    {
+        QTest::addColumn<QString>("btree");   // the table or index whose pages are overwritten
+        QTest::addColumn<QList<int>>("rules");
+        QTest::newRow("settlement rows") << QStringLiteral("UXS_SK") << QList<int>{Flow, Settled, Till, File};
+        QTest::newRow("lines of the assembly") << QStringLiteral("UCZ_I_List") << QList<int>{Ledger, UnitLines, File};
+        QTest::newRow("headers") << QStringLiteral("UXS")
+                                 << QList<int>{Ledger, Flow, Balance, Totals, Settled, Words, Lines, File};
+    }
+
+    void damagedTable()
+    {
+        QFETCH(QString, btree);
+        QFETCH(QList<int>, rules);
+        if (TestDb::onServer())
+            QSKIP("a damaged database file: the server keeps no file of ours to damage");
+        const QString copy = m_db->appPath() + QStringLiteral("damaged-%1.edb").arg(btree);
+        QFile::remove(copy);
+        Sql::exec(QStringLiteral("VACUUM INTO ?"), {copy});
+        const QString live = Database::filePath();
+        QVERIFY(Database::open(copy, false).ok);
+        QList<qint64> copyPages;
+        for (const QString &p : TestDb::rows(QStringLiteral("SELECT pageno FROM dbstat WHERE name = ? AND pagetype = 'leaf'"
+                                                            " ORDER BY pageno"),
+                                             {btree}))
+            copyPages.append(p.toLongLong());
+        QVERIFY(Database::open(live, false).ok);
+        QVERIFY(!copyPages.isEmpty());
+        QFile f(copy);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        for (qint64 page : copyPages) {
+            f.seek((page - 1) * 4096);
+            f.write(QByteArray(4096, '\x5a'));
+        }
+        f.close();
+        QVERIFY(Database::open(copy, false).ok);
+        const QList<CheckRule> result = ConsistencyCheck::run();
+        QVERIFY(Database::open(live, false).ok);
+        QVERIFY2(broken(result) == rules, qPrintable(describe(result)));
+        for (int rule : rules)
+            if (rule != File)
+                QCOMPARE(result.at(rule).columns, QStringList{QStringLiteral("错误")});
     }
 
     // Damaged pages are the file check's: the copy is damaged in the middle, past the
