@@ -15,7 +15,7 @@ ShopSettings ShopSettings::load()
 {
     QSqlQuery q = Sql::exec(QStringLiteral(
         "Select theName,thePhone,theAdd,theGG,theZH,theSW,theT1,theT2,theGS,theTX,theKC,theJH,theXS,theJH1,"
-        "theXS1,theCB,theFKC,theKCMin,theKCMax,theCS1,theCS2,theCS3,theCS from SDept"));
+        "theXS1,theCB,theFKC,theKCMin,theKCMax,theCS1,theCS2,theCS3,theCS,theExpDays from SDept"));
     ShopSettings s;
     s.cb = costMethods().first();
     if (!q.next())
@@ -41,6 +41,7 @@ ShopSettings ShopSettings::load()
     for (int i = 0; i < 3; ++i)
         s.cs[i] = text(19 + i);
     s.csPrint = flag(22);
+    s.expDays = q.value(23).isNull() ? QStringLiteral("30") : text(23);
     s.drawer = CashDrawerSettings::load();
     return s;
 }
@@ -67,6 +68,15 @@ SaveResult ShopSettings::save(const ShopSettings &s)
     refusal = limitRefusal(s.kcMax, QStringLiteral("最高库存"), &kcMax);
     if (!refusal.isEmpty())
         return SaveResult::refused(refusal, QStringLiteral("theKCMax"));
+    double expDays = 0;
+    refusal = s.expDays.trimmed().isEmpty()
+                  ? QStringLiteral("近效期预警天数 不能为空！")
+                  : FieldText::number(s.expDays.trimmed().left(ExpDaysMax + 1), FieldText::Digits,
+                                      QStringLiteral("近效期预警天数"), &expDays);
+    if (refusal.isEmpty() && s.expDays.trimmed().size() > ExpDaysMax)
+        refusal = QStringLiteral("近效期预警天数 不能超过 %1 位数字！").arg(ExpDaysMax);
+    if (!refusal.isEmpty())
+        return SaveResult::refused(refusal, QStringLiteral("theExpDays"));
     refusal = s.drawer.check();
     if (!refusal.isEmpty())
         return SaveResult::refused(refusal, QStringLiteral("drawer"));
@@ -92,6 +102,7 @@ SaveResult ShopSettings::save(const ShopSettings &s)
             "Insert into SDept(theName,thePhone,theAdd,theGG,theZH,theSW,theT1,theT2,theGS,theKCMin,theKCMax,"
             "theTX,theJH,theXS,theJH1,theXS1,theCB,theFKC,theCS1,theCS2,theCS3,theCS,theKC) "
             "Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0)"), values);
+    Sql::exec(QStringLiteral("Update SDept Set theExpDays=?"), {int(expDays)});
     s.drawer.save();
     guard.commit();
     return SaveResult::done(QStringLiteral("恭喜！恭喜！ 本店信息 保存成功！"));

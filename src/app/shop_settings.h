@@ -20,17 +20,19 @@ struct ShopSettings
     QString cs[3];                        // captions of the goods' custom fields
     bool csPrint = false;                 // sales bills print the custom fields
     CashDrawerSettings drawer;            // the till's cash drawer (kept beside SDept)
+    QString expDays = QStringLiteral("30");   // theExpDays: days ahead of the near-expiry alarm
 
     static constexpr int NameMax = 50;
     static constexpr int LineMax = 100;
     static constexpr int LimitMax = 10;
     static constexpr int CaptionMax = 10;
+    static constexpr int ExpDaysMax = 4;
 
     static const QStringList &costMethods();   // "移动加权平均" first, the default
 
     // The row as stored; a cost method that is none of the six reads as the default.
     static ShopSettings load();
     // Checks and writes the row and the drawer's settings in one transaction. Field names in
-    // SaveResult::field: "theName", "theKCMin", "theKCMax", "drawer".
+    // SaveResult::field: "theName", "theKCMin", "theKCMax", "drawer", "theExpDays".
     static SaveResult save(const ShopSettings &settings);
 };

@@ -77,6 +77,12 @@ TfrmDept::TfrmDept(QWidget *parent) : QDialog(parent), BitBtn1(new QPushButton(Q
     stock->addWidget(new QLabel(QStringLiteral("最高库存："), other));
     stock->addWidget(m_kcMax);
     stock->addWidget(m_fkc);
+    m_expDays = edit(other, ShopSettings::ExpDaysMax);
+    NumericKeyFilter::install(m_expDays, QString());
+    m_expDays->setMaximumWidth(m_expDays->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
+    m_expDays->setToolTip(QStringLiteral("批次管理的商品在这么多天内到期时，启动时提醒"));
+    stock->addWidget(new QLabel(QStringLiteral("近效期预警天数："), other));
+    stock->addWidget(m_expDays);
     stock->addStretch(1);
     grid->addWidget(new QLabel(QStringLiteral("库存设置："), other), 0, 0);
     grid->addLayout(stock, 0, 1);
@@ -157,6 +163,7 @@ TfrmDept::TfrmDept(QWidget *parent) : QDialog(parent), BitBtn1(new QPushButton(Q
     m_kcMin->setText(s.kcMin);
     m_kcMax->setText(s.kcMax);
     m_fkc->setChecked(s.fkc);
+    m_expDays->setText(s.expDays);
     m_jh->setChecked(s.jh);
     m_xs->setChecked(s.xs);
     m_jh1->setChecked(s.jh1);
@@ -188,6 +195,7 @@ void TfrmDept::BitBtn1Click()
     s.kcMin = m_kcMin->text();
     s.kcMax = m_kcMax->text();
     s.fkc = m_fkc->isChecked();
+    s.expDays = m_expDays->text();
     s.jh = m_jh->isChecked();
     s.xs = m_xs->isChecked();
     s.jh1 = m_jh1->isChecked();
@@ -213,7 +221,8 @@ void TfrmDept::BitBtn1Click()
     if (!r.ok) {
         QLineEdit *focus = r.field == QLatin1String("theKCMin") ? m_kcMin
                          : r.field == QLatin1String("theKCMax") ? m_kcMax
-                         : r.field == QLatin1String("drawer")   ? m_drawerTarget : m_name;
+                         : r.field == QLatin1String("drawer")   ? m_drawerTarget
+                         : r.field == QLatin1String("theExpDays") ? m_expDays : m_name;
         focus->setFocus();
         return;
     }

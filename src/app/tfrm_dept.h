@@ -22,6 +22,7 @@ public:
     QLineEdit *captionEdit(int i) const { return m_cs[i]; }      // 0..2
     QCheckBox *alarmBox() const { return m_tx; }
     QCheckBox *negativeBox() const { return m_fkc; }
+    QLineEdit *expDaysEdit() const { return m_expDays; }
     QCheckBox *jhBox() const { return m_jh; }
     QCheckBox *xsBox() const { return m_xs; }
     QCheckBox *jh1Box() const { return m_jh1; }
@@ -40,7 +41,7 @@ private:
     QLineEdit *m_lines[5];
     QLineEdit *m_t1, *m_t2, *m_gs;
     QCheckBox *m_tx, *m_fkc, *m_jh, *m_xs, *m_jh1, *m_xs1, *m_csPrint;
-    QLineEdit *m_kcMin, *m_kcMax;
+    QLineEdit *m_kcMin, *m_kcMax, *m_expDays;
     QRadioButton *m_cb[6];
     QLineEdit *m_cs[3];
     QCheckBox *m_drawerOn;

@@ -1,6 +1,7 @@
 #include "app/tfrm_main.h"
 #include "masterdata/pinyin/get_pinyin_code.h"
 #include "app/stock_alarm.h"
+#include "reports/batch_stock.h"
 #include "storage/app_paths.h"
 #include "storage/database.h"
 #include "storage/db_error.h"
@@ -370,6 +371,12 @@ void TfrmMain::FormShow()
         if (StockAlarm::due()) {
             const WindowRegistry::Factory factory = WindowRegistry::find(stockAlarmKey());
             if (factory)   // opened without its open-window flag, so other windows do not close it
+                showListWindow(factory(this));
+        }
+        // Batches about to expire, or expired, with stock left: the near-expiry list.
+        if (BatchStock::due()) {
+            const WindowRegistry::Factory factory = WindowRegistry::find(WindowRegistry::expiryAlarmItem());
+            if (factory)
                 showListWindow(factory(this));
         }
     } catch (const DbError &e) {

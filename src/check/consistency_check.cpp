@@ -1055,6 +1055,41 @@ CheckRule tillRule(const QString &caption, int limit)
     return r.take();
 }
 
+// A batch's stock is the sum of the ledger's movements of that batch. The ledger rows of
+// batch-kept goods without a batch (those written before the goods were kept by batch) are
+// the batch without a number, which took the stock the goods held when they were marked.
+CheckRule batchLedgerRule(const QString &caption, int limit)
+{
+    RuleBuilder r(caption,
+                  {QStringLiteral("仓库"), QStringLiteral("商品ID"), QStringLiteral("批号"), QStringLiteral("批次库存"),
+                   QStringLiteral("台账结存")},
+                  limit);
+    r.addRows(QStringLiteral("SELECT x.WName, x.SID, x.PH, round(sum(x.b), 4), round(sum(x.l), 4) FROM ("
+                             "SELECT WName, SID, thePH AS PH, theCount AS b, 0 AS l FROM UBatch"
+                             " UNION ALL SELECT l.WName, l.SID, coalesce(l.thePH, ''), 0, l.ICount - l.OCount"
+                             " FROM SList l JOIN SShop g ON g.ID = l.SID WHERE g.theBatch = 1) x"
+                             " GROUP BY x.WName, x.SID, x.PH HAVING abs(sum(x.b) - sum(x.l)) > %1"
+                             " ORDER BY x.WName, x.SID, x.PH")
+                  .arg(kSumTol));
+    return r.take();
+}
+
+// The batches of a batch-kept goods item in a warehouse add up to its stock there.
+CheckRule batchStockRule(const QString &caption, int limit)
+{
+    RuleBuilder r(caption,
+                  {QStringLiteral("仓库"), QStringLiteral("商品ID"), QStringLiteral("库存数量"), QStringLiteral("批次合计")},
+                  limit);
+    r.addRows(QStringLiteral("SELECT x.WName, x.SID, round(sum(x.k), 4), round(sum(x.b), 4) FROM ("
+                             "SELECT k.WName, k.SID, k.theCount AS k, 0 AS b FROM UKC k JOIN SShop g ON g.ID = k.SID"
+                             " WHERE g.theBatch = 1"
+                             " UNION ALL SELECT b.WName, b.SID, 0, b.theCount FROM UBatch b) x"
+                             " GROUP BY x.WName, x.SID HAVING abs(sum(x.k) - sum(x.b)) > %1"
+                             " ORDER BY x.WName, x.SID")
+                  .arg(kSumTol));
+    return r.take();
+}
+
 // Each finished stock-take's differences are the lines of the surplus and loss bills it
 // names, and those bills exist.
 CheckRule stockTakeRule(const QString &caption, int limit)
@@ -1247,6 +1282,8 @@ QList<CheckRule> run(int rowLimit, const Progress &progress)
         {QStringLiteral("已完成的盘点单：报溢、报损单存在，明细 = 盘点差异"), [&](const QString &c) { return stockTakeRule(c, rowLimit); }},
         {QStringLiteral("零售收银的每笔销售有其销售出库单，实收现金 − 找零 = 现金收款"), [&](const QString &c) { return tillRule(c, rowLimit); }},
         {QStringLiteral("按单位录入的明细：数量 = 单位数量 × 换算"), [&](const QString &c) { return unitLinesRule(c, rowLimit); }},
+        {QStringLiteral("批次库存 = 商品台账中该批次的入库减出库"), [&](const QString &c) { return batchLedgerRule(c, rowLimit); }},
+        {QStringLiteral("批次管理的商品：各批次库存之和 = 库存数量"), [&](const QString &c) { return batchStockRule(c, rowLimit); }},
         {QStringLiteral("数据库文件完好"), [&](const QString &c) { return fileCheck.rule(c, rowLimit); }},
     };
     QList<CheckRule> out;

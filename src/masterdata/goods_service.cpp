@@ -16,7 +16,7 @@ struct Numbers
     double purchase = 0, sales = 0, stockMin = 0, stockMax = 0;
 };
 
-SaveResult check(const GoodsInput &in, Numbers *n)
+SaveResult check(const GoodsInput &in, Numbers *n, int *life)
 {
     if (in.code.isEmpty())
         return SaveResult::refused(FieldText::emptyMessage(QStringLiteral("商品编码")), QStringLiteral("theNum"));
@@ -41,6 +41,15 @@ SaveResult check(const GoodsInput &in, Numbers *n)
         if (!m.isEmpty())
             return SaveResult::refused(m, QLatin1String(x.field));
     }
+    double days = 0;
+    const QString m = FieldText::number(in.life.trimmed().left(GoodsService::LifeMax + 1), FieldText::Digits,
+                                        QStringLiteral("保质期天数"), &days);
+    if (!m.isEmpty())
+        return SaveResult::refused(m, QStringLiteral("theLife"));
+    if (in.life.trimmed().size() > GoodsService::LifeMax)
+        return SaveResult::refused(QStringLiteral("保质期天数 不能超过 %1 位数字！").arg(GoodsService::LifeMax),
+                                   QStringLiteral("theLife"));
+    *life = int(days);
     return SaveResult::done();
 }
 
@@ -71,7 +80,8 @@ SaveResult GoodsService::save(int id, const GoodsInput &input)
 {
     GoodsInput in = cut(input);
     Numbers n;
-    SaveResult r = check(in, &n);
+    int life = 0;
+    SaveResult r = check(in, &n, &life);
     if (!r.ok)
         return r;
     r = checkLevelPrices(in);
@@ -91,6 +101,9 @@ SaveResult GoodsService::save(int id, const GoodsInput &input)
                    Sql::money(n.stockMin), Sql::money(n.stockMax), discount, in.custom1, in.custom2, in.custom3, id});
         GoodsUnits::write(id, in.unit, in.barcode, in.units);
         writeLevelPrices(id, in);
+        r = setBatchKept(id, in.batch, life);
+        if (!r.ok)
+            return r;
         guard.commit();
         return SaveResult::done({}, id);
     }
@@ -107,6 +120,7 @@ SaveResult GoodsService::save(int id, const GoodsInput &input)
     const int newId = insertItem(in, n.purchase, n.sales, n.stockMin, n.stockMax, discount, {});
     GoodsUnits::write(newId, in.unit, in.barcode, in.units);
     writeLevelPrices(newId, in);
+    setBatchKept(newId, in.batch, life);
     guard.commit();
     return SaveResult::done(QStringLiteral("恭喜！恭喜！ 商品信息 保存成功！"), newId);
 }
@@ -149,6 +163,26 @@ void GoodsService::writeLevelPrices(qint64 id, const GoodsInput &in)
         Sql::exec(QStringLiteral("INSERT INTO SShopPrice (SID, thePF, theHY) VALUES (?, ?, ?)"), {id, wholesale, member});
 }
 
+SaveResult GoodsService::setBatchKept(int id, bool batch, int life)
+{
+    TransactionGuard guard;
+    const bool was = Sql::scalar(QStringLiteral("select coalesce(theBatch, 0) from SShop where ID=?"), {id}).toInt() == 1;
+    if (was && !batch) {
+        if (Sql::exists(QStringLiteral("select ID from UBatch where SID=? and thePH<>'' and theCount<>0"), {id}))
+            return SaveResult::refused(QStringLiteral("该商品还有批次库存，不能取消 批次管理！"), QStringLiteral("theBatch"));
+        Sql::exec(QStringLiteral("delete from UBatch where SID=?"), {id});
+    } else if (!was && batch) {
+        // The stock it holds so far has no batch: it becomes the batch without a number,
+        // so that the batches of the item add up to its stock from the start.
+        Sql::exec(QStringLiteral("insert into UBatch (WName, SID, thePH, theMade, theExpire, theCount)"
+                                 " select WName, SID, '', '', '', theCount from UKC where SID=? and theCount<>0"),
+                  {id});
+    }
+    Sql::exec(QStringLiteral("update SShop set theBatch=?, theLife=? where ID=?"), {batch ? 1 : 0, batch ? life : 0, id});
+    guard.commit();
+    return SaveResult::done({}, id);
+}
+
 QString GoodsService::newCode() { return BillNumbering::FreeSPNum(); }
 
 void GoodsService::setState(int id, const QString &state) { TfrmDM::myState(QStringLiteral("SShop"), state, id); }
@@ -168,7 +202,9 @@ QString GoodsService::listStatement(const QString &where)
     return QStringLiteral("select theNum as 商品编码,theType as 商品分类,theName as 商品名称,theStand as 规格型号,"
                           "%1,theUnit as 单位,theJH as 采购单价,theXS as 销售单价,"
                           "theZK as 销售折扣, Remark as 备注,theKCMin as 最低库存,theKCMax as 最高库存,theState as 状态,"
-                          "%3,%4,ID,thePY  from SShop Where (theDel='否') %2 order by theType,theName,theUnit")
+                          "%3,%4,CASE WHEN theBatch = 1 THEN '是' ELSE '' END as 批次管理,"
+                          "CASE WHEN theBatch = 1 AND theLife > 0 THEN theLife END as 保质期天数,"
+                          "ID,thePY  from SShop Where (theDel='否') %2 order by theType,theName,theUnit")
         .arg(customColumns(), where, GoodsUnits::listColumns(), levelColumns());
 }
 

@@ -26,6 +26,8 @@ struct GoodsInput
     GoodsUnitInputs units;    // the more units, in their order
     QString wholesale;        // 批发价, may be empty (the sales price serves)
     QString member;           // 会员价, likewise
+    bool batch = false;       // 批次管理: stock kept by batch with expiry dates
+    QString life;             // 保质期天数, digits as typed; empty: none
 };
 
 class GoodsService
@@ -53,6 +55,12 @@ public:
     // create them (pinyin from the name, cost = purchase price); returns its key.
     static int insertItem(const GoodsInput &in, double purchase, double sales, double stockMin, double stockMax,
                           int discount, const QString &supplier);
+
+    // Keeps the item's stock by batch or stops doing so, in one transaction (or the caller's).
+    // Marked, the stock it holds in each warehouse becomes the batch without a number;
+    // unmarked, its batch rows go (refused while a numbered batch holds stock).
+    static SaveResult setBatchKept(int id, bool batch, int life);
+    static constexpr int LifeMax = 5;   // digits of the shelf life
 
     static QString newCode();                      // a goods code of the working date no item carries
     static void setState(int id, const QString &state);

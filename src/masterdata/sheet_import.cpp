@@ -56,6 +56,7 @@ struct GoodsRow
     GoodsInput in;
     QString supplier;
     double purchase = 0, sales = 0, quantity = 0;
+    int life = 0;   // shelf life in days of goods kept by batch
 };
 } // namespace
 
@@ -89,7 +90,8 @@ const QStringList &ShopImport::titles()
 const QStringList &ShopImport::unitTitles()
 {
     static const QStringList t = [] {
-        QStringList out = {QStringLiteral("条码"), QStringLiteral("批发价"), QStringLiteral("会员价")};
+        QStringList out = {QStringLiteral("条码"), QStringLiteral("批发价"), QStringLiteral("会员价"),
+                           QStringLiteral("批次管理"), QStringLiteral("保质期天数")};
         for (int n = 1; n <= GoodsUnits::MaxUnits; ++n)
             for (const char *title : {"单位", "换算数量", "条码", "采购单价", "销售单价", "批发价", "会员价"})
                 out.append(QString::fromUtf8(title) + QString::number(n));
@@ -129,6 +131,17 @@ ImportResult ShopImport::run(const SheetTable &table, bool saveStock, const QStr
         g.in.remark = col.cut(r, tRemark, 100);
         g.supplier = col.cut(r, tSupplier, 50);
         g.in.barcode = col.text(r, QStringLiteral("条码")).trimmed();
+        // Optional: "是" (or 1, √, Y) keeps the goods by batch, with its shelf life in days.
+        const QString batch = col.text(r, QStringLiteral("批次管理")).trimmed();
+        g.in.batch = batch == QStringLiteral("是") || batch == QStringLiteral("1") || batch == QStringLiteral("√")
+                     || batch.compare(QStringLiteral("Y"), Qt::CaseInsensitive) == 0;
+        const QString life = col.text(r, QStringLiteral("保质期天数")).trimmed();
+        double lifeDays = 0;
+        if (g.in.batch && !FieldText::number(life, FieldText::Digits, QStringLiteral("保质期天数"), &lifeDays).isEmpty()) {
+            result.message = QStringLiteral("第 %1 行 保质期天数 “%2” 不是有效的天数，没有导入任何数据！").arg(g.row).arg(life);
+            return result;
+        }
+        g.life = int(lifeDays);
         for (int n = 1; n <= GoodsUnits::MaxUnits; ++n) {
             const auto cell = [&](const char *title) {
                 return col.text(r, QString::fromUtf8(title) + QString::number(n)).trimmed();
@@ -206,6 +219,8 @@ ImportResult ShopImport::run(const SheetTable &table, bool saveStock, const QStr
                                                     myKCMax.toDouble(), discounts.value(key), g.supplier);
             GoodsUnits::write(id, g.in.unit, g.in.barcode, g.in.units);
             GoodsService::writeLevelPrices(id, g.in);
+            if (g.in.batch)
+                GoodsService::setBatchKept(id, true, g.life);
             ++result.created;
             ++nextSequence;
             if (saveStock) {

@@ -6,6 +6,7 @@
 #include "ui/numeric_key_filter.h"
 #include "ui/text_limit.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -50,6 +51,12 @@ TfrmGoodsEntry::TfrmGoodsEntry(QWidget *parent)
     m_stockMin = addField(QStringLiteral("最低库存："), 7, 0, GoodsService::NumberMax, false, &m_stockMinLabel);
     m_stockMax = addField(QStringLiteral("最高库存："), 7, 1, GoodsService::NumberMax, false, &m_stockMaxLabel);
     m_barcode = addField(QStringLiteral("条        码："), 8, 0, GoodsUnits::BarcodeMax, false, &m_barcodeLabel);
+    m_batch = new QCheckBox(QStringLiteral("批次管理"), m_group);
+    m_batch->setToolTip(QStringLiteral("按批号和有效期管理库存：入库录入批号和日期，出库先到期先出"));
+    m_life = addField(QStringLiteral("保质期天数："), 8, 1, GoodsService::LifeMax, false, &m_lifeLabel);
+    m_life->setEnabled(false);
+    NumericKeyFilter::install(m_life, QString());
+    connect(m_batch, &QCheckBox::toggled, m_life, &QLineEdit::setEnabled);
     m_units->setHorizontalHeaderLabels({QStringLiteral("单位"), QStringLiteral("换算数量"), QStringLiteral("条码"),
                                         QStringLiteral("采购单价"), QStringLiteral("销售单价"), QStringLiteral("批发价"),
                                         QStringLiteral("会员价")});
@@ -113,6 +120,9 @@ int TfrmGoodsEntry::layOut()
     const int barcodeTop = RowTop + (alarms ? 8 : 7) * RowStep;
     m_barcodeLabel->setGeometry(LabelX[0], barcodeTop, LabelWidth, FieldHeight);
     m_barcode->setGeometry(LabelX[0] + LabelWidth, barcodeTop, FieldWidth, FieldHeight);
+    m_batch->setGeometry(LabelX[1], barcodeTop, 80, FieldHeight);
+    m_lifeLabel->setGeometry(LabelX[1] + 84, barcodeTop, LabelWidth + 8, FieldHeight);
+    m_life->setGeometry(LabelX[1] + 84 + LabelWidth + 8, barcodeTop, FieldWidth - 92, FieldHeight);
     const int groupHeight = alarms ? 268 : 238;
     const int unitsTop = 4 + groupHeight + 4;
     const int buttonTop = unitsTop + UnitsHeight + 8;
@@ -134,7 +144,14 @@ GoodsInput TfrmGoodsEntry::input() const
                       m_custom[2]->text(), m_unit->text(),            m_purchase->text(),
                       m_sales->text(),     m_remark->text(),          m_stockMin->text(),
                       m_stockMax->text(),  m_drawnCode,               m_barcode->text(),
-                      units(),             m_wholesale->text(),       m_memberPrice->text()};
+                      units(),             m_wholesale->text(),       m_memberPrice->text(),
+                      m_batch->isChecked(), m_batch->isChecked() ? m_life->text() : QString()};
+}
+
+void TfrmGoodsEntry::setBatch(bool batch, int life)
+{
+    m_batch->setChecked(batch);
+    m_life->setText(batch && life > 0 ? QString::number(life) : QString());
 }
 
 GoodsUnitInputs TfrmGoodsEntry::units() const
@@ -212,6 +229,10 @@ void TfrmGoodsEntry::showRefusal(const SaveResult &r)
         focus = m_barcode;
     else if (r.field == QLatin1String("units"))
         focus = m_units;
+    else if (r.field == QLatin1String("theLife"))
+        focus = m_life;
+    else if (r.field == QLatin1String("theBatch"))
+        focus = m_batch;
     if (focus)
         focus->setFocus();
 }

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -33,6 +34,11 @@ public:
     QLineEdit *stockMinEdit() const { return m_stockMin; }
     QLineEdit *stockMaxEdit() const { return m_stockMax; }
     QLineEdit *barcodeEdit() const { return m_barcode; }
+    // 批次管理 and 保质期天数 (taking input while the box is ticked).
+    QCheckBox *batchBox() const { return m_batch; }
+    QLineEdit *lifeEdit() const { return m_life; }
+    // Shows an item's batch keeping (life 0: none).
+    void setBatch(bool batch, int life);
     // The more units, one per row: 单位, 换算数量, 条码, 采购单价, 销售单价, 批发价, 会员价.
     QTableWidget *unitsGrid() const { return m_units; }
     void setUnits(const GoodsUnitInputs &units);
@@ -73,6 +79,9 @@ private:
     QTableWidget *m_units;
     QLineEdit *m_barcode;
     QLabel *m_barcodeLabel;
+    QCheckBox *m_batch;
+    QLabel *m_lifeLabel;
+    QLineEdit *m_life;
     QPushButton *m_save, *m_close;
     QString m_drawnCode;
 };

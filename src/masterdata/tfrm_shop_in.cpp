@@ -72,6 +72,9 @@ void TfrmShop_In::setupEdit(int id)
         const bool priced = p.next();
         for (auto [edit, column] : {std::pair{wholesaleEdit(), 0}, std::pair{memberEdit(), 1}})
             edit->setText(priced && !p.value(column).isNull() ? numText(p.value(column).toDouble()) : QString());
+        QSqlQuery b = Sql::exec(QStringLiteral("select coalesce(theBatch,0), coalesce(theLife,0) from SShop where ID=?"), {id});
+        if (b.next())
+            setBatch(b.value(0).toInt() == 1, b.value(1).toInt());
     } catch (const DbError &e) {
         Msg::error(this, e.text());
     }

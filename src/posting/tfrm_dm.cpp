@@ -13,27 +13,28 @@ QSqlDatabase TfrmDM::connection() { return Database::connection(); }
 
 void TfrmDM::mySQL(const QString &statement, const QVariantList &values) { Sql::exec(statement, values); }
 
-void TfrmDM::KC_Up(const QString &ware, qint64 goodsId, double quantity)
+void TfrmDM::KC_Up(const QString &ware, qint64 goodsId, double quantity, const StockBatch &batch)
 {
-    StockPosting::KC_Up(ware, goodsId, quantity);
+    StockPosting::KC_Up(ware, goodsId, quantity, batch);
 }
 
-void TfrmDM::KC_UpFillingCost(const QString &ware, qint64 goodsId, double quantity)
+void TfrmDM::KC_UpFillingCost(const QString &ware, qint64 goodsId, double quantity, const StockBatch &batch)
 {
-    StockPosting::KC_UpFillingCost(ware, goodsId, quantity);
+    StockPosting::KC_UpFillingCost(ware, goodsId, quantity, batch);
 }
 
-void TfrmDM::KC_Do(const QString &ware, qint64 goodsId, double quantity)
+void TfrmDM::KC_Do(const QString &ware, qint64 goodsId, double quantity, const StockBatch &batch)
 {
-    StockPosting::KC_Do(ware, goodsId, quantity);
+    StockPosting::KC_Do(ware, goodsId, quantity, batch);
 }
 
 double TfrmDM::myRetKC(const QString &ware, qint64 goodsId) { return StockPosting::myRetKC(ware, goodsId); }
 
 void TfrmDM::SaveSList(const QString &type, const QString &billNum, const QString &ware,
-                       qint64 goodsId, double quantityIn, double quantityOut, double price)
+                       qint64 goodsId, double quantityIn, double quantityOut, double price,
+                       const QString &batch)
 {
-    StockPosting::SaveSList(type, billNum, ware, goodsId, quantityIn, quantityOut, price);
+    StockPosting::SaveSList(type, billNum, ware, goodsId, quantityIn, quantityOut, price, batch);
 }
 
 void TfrmDM::myState(const QString &table, const QString &state, qint64 id)

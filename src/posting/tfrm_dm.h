@@ -15,6 +15,8 @@
 // balance_posting.cpp (payables, receivables, fund-flow log), register_state.* (in use /
 // stopped), bill_numbering.* (bill numbers and goods codes), costing.* (cost price and
 // price recall), daily_totals.* (period report rows) and num_to_char.* (amount in capitals).
+#include "posting/stock_batch.h"
+
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -36,18 +38,20 @@ public:
     static void mySQL(const QString &statement, const QVariantList &values = {});
 
     // Stock of goods `goodsId` in warehouse `ware` grows by `quantity`; a missing stock
-    // row is created holding `quantity` (cost 0).
-    static void KC_Up(const QString &ware, qint64 goodsId, double quantity);
+    // row is created holding `quantity` (cost 0). Goods kept by batch move the batch row
+    // `batch` with it (made, with the batch's dates, when missing); so do the two below.
+    static void KC_Up(const QString &ware, qint64 goodsId, double quantity, const StockBatch &batch = {});
 
     // KC_Up for goods entering a warehouse without a cost of their own (a sales return, a
     // surplus, opening stock of registered goods, a deletion putting goods back): a new
     // stock row, or one without a cost, takes the goods' cost (SShop.theCB); a row with a
     // cost keeps it. One statement.
-    static void KC_UpFillingCost(const QString &ware, qint64 goodsId, double quantity);
+    static void KC_UpFillingCost(const QString &ware, qint64 goodsId, double quantity,
+                                 const StockBatch &batch = {});
 
     // Stock shrinks by `quantity`; a missing stock row is created holding -quantity.
     // Whether the stock may go below zero is the caller's decision, never made here.
-    static void KC_Do(const QString &ware, qint64 goodsId, double quantity);
+    static void KC_Do(const QString &ware, qint64 goodsId, double quantity, const StockBatch &batch = {});
 
     // Current stock of the goods in the warehouse; 0 when there is no stock row.
     static double myRetKC(const QString &ware, qint64 goodsId);
@@ -55,9 +59,11 @@ public:
     // Appends one goods-ledger row (SList) dated the working date and signed by the user.
     // Its WCount is the stock of the goods in the warehouse as it is now (post the stock
     // change first), 0 when there is no stock row. Inward movements pass the quantity as
-    // `quantityIn` and 0 as `quantityOut`, outward ones the reverse.
+    // `quantityIn` and 0 as `quantityOut`, outward ones the reverse. `batch`: the batch
+    // number the row carries (empty: none, or the batch without a number).
     static void SaveSList(const QString &type, const QString &billNum, const QString &ware,
-                          qint64 goodsId, double quantityIn, double quantityOut, double price);
+                          qint64 goodsId, double quantityIn, double quantityOut, double price,
+                          const QString &batch = {});
 
     // Appends one fund-flow row (UList) dated the working date. One of `moneyIn` and
     // `moneyOut` is 0. `method` is the payment method, `person` the payer or payee,

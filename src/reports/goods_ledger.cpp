@@ -29,25 +29,31 @@ QStringList card(qint64 id)
     return out;
 }
 
-QString statement(const QString &ware, bool hideCost)
+QString statement(const QString &ware, bool hideCost, bool withBatch, bool oneBatch)
 {
     const QString price = hideCost ? QStringLiteral("CASE WHEN theType = '修改库存' THEN NULL ELSE SPrice END")
                                    : QStringLiteral("SPrice");
     return QStringLiteral("Select theDate as 营业日期,UName as 录入人, WName as 仓库名称, theType as 操作事件,"
-                          "theNum as 单号,ICount as 入库数量,OCount as 出库数量,%1 as 单价,  WCount as 库存数量, "
-                          "WCount as 多单位库存 "
+                          "theNum as 单号,%2ICount as 入库数量,OCount as 出库数量,%1 as 单价,  WCount as 库存数量, "
+                          "WCount as 多单位库存 %3"
                           "from SList  Where (SID = ?)")
-               .arg(price)
-        + (ware.isEmpty() ? QString() : QStringLiteral(" and (WName = ?)")) + QStringLiteral(" order by ID");
+               .arg(price, withBatch ? QStringLiteral("coalesce(thePH,'') as 批号,") : QString(),
+                    // One batch: its own stock after each of its movements.
+                    oneBatch ? QStringLiteral(", round(sum(ICount - OCount) OVER (ORDER BY ID), 4) as 批次结存 ")
+                             : QString())
+        + (ware.isEmpty() ? QString() : QStringLiteral(" and (WName = ?)"))
+        + (oneBatch ? QStringLiteral(" and (coalesce(thePH,'') = ?)") : QString()) + QStringLiteral(" order by ID");
 }
 
 QString unitsCountCaption() { return QStringLiteral("多单位库存"); }
 
-QVariantList values(qint64 id, const QString &ware)
+QVariantList values(qint64 id, const QString &ware, const QString &batch, bool oneBatch)
 {
     QVariantList v{id};
     if (!ware.isEmpty())
         v.append(ware);
+    if (oneBatch)
+        v.append(batch.isNull() ? QStringLiteral("") : batch);
     return v;
 }
 

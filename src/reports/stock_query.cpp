@@ -93,9 +93,13 @@ QString unitsCountCaption() { return QStringLiteral("多单位数量"); }
 
 Totals totals(const QString &where, const QVariantList &filterValues)
 {
-    QSqlQuery q = Sql::exec(QStringLiteral("select count(*), sum(theCount), sum(theCount*UKC.theCB)") + kJoin
-                                + scope() + where,
-                            scopeValues() + filterValues);
+    return totalsOf(QStringLiteral("select count(*), sum(theCount), sum(theCount*UKC.theCB)") + kJoin + scope() + where,
+                    scopeValues() + filterValues);
+}
+
+Totals totalsOf(const QString &statement, const QVariantList &values)
+{
+    QSqlQuery q = Sql::exec(statement, values);
     Totals t;
     if (q.next()) {
         t.rows = q.value(0).toLongLong();
@@ -117,7 +121,9 @@ SaveResult changeCount(qint64 id, const QString &text)
     // even when a bill moved it since the list was fetched.
     const Row row = readRow(id);
     const double d = Sql::money(value - row.count);
-    Sql::exec(QStringLiteral("update UKC Set theCount=? Where id=?"), {value, id});
+    // Through the stock posting, so that goods kept by batch change the batch without a
+    // number with it.
+    TfrmDM::KC_Up(row.ware, row.goods, d);
     TfrmDM::SaveSList(QStringLiteral("修改库存"), QString(), row.ware, row.goods, d > 0 ? d : 0.0,
                       d > 0 ? 0.0 : -d, row.cost);
     guard.commit();
@@ -134,7 +140,16 @@ SaveResult changePrice(qint64 id, const QString &text)
     return SaveResult::done();
 }
 
-void remove(qint64 id) { Sql::exec(QStringLiteral("Delete From UKC Where (ID = ?)"), {id}); }
+void remove(qint64 id)
+{
+    // The batches of a goods item kept by batch go with its stock row.
+    TransactionGuard guard;
+    Sql::exec(QStringLiteral("Delete From UBatch Where EXISTS (SELECT 1 FROM UKC k WHERE k.ID = ?"
+                             " AND k.WName = UBatch.WName AND k.SID = UBatch.SID)"),
+              {id});
+    Sql::exec(QStringLiteral("Delete From UKC Where (ID = ?)"), {id});
+    guard.commit();
+}
 
 QString countCaption() { return QStringLiteral("库存数量"); }
 QString priceCaption() { return QStringLiteral("成本单价"); }

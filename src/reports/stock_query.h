@@ -33,6 +33,8 @@ struct Totals
     double amount = 0;   // sum of quantity x cost price
 };
 Totals totals(const QString &where, const QVariantList &filterValues);
+// Runs a statement selecting the row count, the quantity and the amount, and reads them.
+Totals totalsOf(const QString &statement, const QVariantList &values);
 
 // "修改库存数量": sets the quantity of stock row `id` (empty text: 0) and writes the
 // difference to the goods ledger as "修改库存", priced at the row's cost, in one transaction.

@@ -2,6 +2,7 @@
 #include "posting/num_text.h"
 #include "reports/stock_query.h"
 #include "reports/tfrm_bb_period.h"
+#include "reports/tfrm_batch_stock.h"
 #include "reports/tfrm_bb_stat.h"
 #include "reports/tfrm_kc.h"
 #include "reports/tfrm_list.h"
@@ -21,6 +22,15 @@ void registerReportWindows()
         w->queryWith(StockQuery::alarmCondition(), {});
         return w;
     });
+    WindowRegistry::add(QStringLiteral("N84"), [](QWidget *p) { return new TfrmBatchStock(p); });
+    // The near-expiry alarm, from the menu and at start-up: the batch list already narrowed.
+    const auto nearExpiry = [](QWidget *p) {
+        auto *w = new TfrmBatchStock(p);
+        w->showNearExpiry();
+        return w;
+    };
+    WindowRegistry::add(QStringLiteral("N85"), nearExpiry);
+    WindowRegistry::add(WindowRegistry::expiryAlarmItem(), nearExpiry);
     WindowRegistry::add(QStringLiteral("N31"), [](QWidget *p) { return new TfrmList(p); });
     WindowRegistry::add(QStringLiteral("N67"), [](QWidget *p) { return new TfrmBB_D(p); });
     WindowRegistry::add(QStringLiteral("N68"), [](QWidget *p) { return new TfrmBB_M(p); });

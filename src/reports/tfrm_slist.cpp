@@ -83,7 +83,11 @@ void TfrmSList::FormShow()
         m_grid->result()->setColumnText(GoodsLedger::unitsCountCaption(), [units](const ResultModel &m, int row) {
             return GoodsUnits::quantityText(m.value(row, QStringLiteral("库存数量")).toDouble(), units);
         });
-        m_grid->load(GoodsLedger::statement(ware, Globals::costHidden()), GoodsLedger::values(goodsId, ware));
+        // Goods kept by batch show each movement's batch.
+        const bool batched = batchOnly || Sql::scalar(QStringLiteral("select coalesce(theBatch,0) from SShop where ID=?"),
+                                                      {goodsId}).toInt() == 1;
+        m_grid->load(GoodsLedger::statement(ware, Globals::costHidden(), batched, batchOnly),
+                     GoodsLedger::values(goodsId, ware, batchOnly ? batch : QString(), batchOnly));
     } catch (const DbError &e) {
         Msg::error(this, e.text());
         return;
@@ -96,6 +100,17 @@ void TfrmSList::FormShow()
     for (const char *f : {"入库数量", "出库数量", "单价", "库存数量"})
         m_grid->setColumnWidthOf(QString::fromUtf8(f), 70);
     m_grid->setColumnWidthOf(GoodsLedger::unitsCountCaption(), 90);
+}
+
+void TfrmSList::openBatch(QWidget *parent, qint64 goodsId, const QString &ware, const QString &batch)
+{
+    TfrmSList dlg(parent);
+    dlg.goodsId = goodsId;
+    dlg.ware = ware;
+    dlg.batch = batch;
+    dlg.batchOnly = true;
+    dlg.setWindowTitle(QStringLiteral("批次流动记录 — 批号 %1").arg(batch.isEmpty() ? QStringLiteral("（无批号）") : batch));
+    dlg.exec();
 }
 
 void TfrmSList::open(QWidget *parent, qint64 goodsId, const QString &ware)

@@ -16,12 +16,18 @@ public:
 
     qint64 goodsId = 0;   // set by the opener before showing
     QString ware;         // empty: every warehouse
+    // The ledger of one batch of goods kept by batch (its number; empty: the batch
+    // without a number) when batchOnly is set.
+    QString batch;
+    bool batchOnly = false;
 
     ResultGrid *grid() const { return m_grid; }
     QString cardText(int i) const;   // the card's fields in their order
 
     // Opens the ledger modally (the opener the reports register for other windows).
     static void open(QWidget *parent, qint64 goodsId, const QString &ware);
+    // The ledger of one batch in one warehouse ("批次流动记录").
+    static void openBatch(QWidget *parent, qint64 goodsId, const QString &ware, const QString &batch);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -28,8 +28,8 @@ const QList<Group> &groups()
         {QStringLiteral("商品拆装单"), {"UCZ", "UCZ_I_List", "UCZ_O_List"}},
         {QStringLiteral("付款单"), {"UFK"}},
         {QStringLiteral("收款单"), {"USK"}},
-        {QStringLiteral("商品库存"), {"UKC", "UList", "SWare", "UPD_List", "UPD"}},
-        {QStringLiteral("商品信息"), {"SShop", "SShopUnit", "SShopPrice", "SType", "SList", "UPD_List", "UPD", "URetailHoldLine", "URetailHold"}},
+        {QStringLiteral("商品库存"), {"UKC", "UBatch", "UList", "SWare", "UPD_List", "UPD"}},
+        {QStringLiteral("商品信息"), {"SShop", "SShopUnit", "SShopPrice", "UBatch", "SType", "SList", "UPD_List", "UPD", "URetailHoldLine", "URetailHold"}},
         {QStringLiteral("往来单位信息"), {"SUnits", "SUnitsQC", "SMember"}},
     };
     return g;

@@ -6,7 +6,7 @@ void FindDept()
 {
     QSqlQuery q = Sql::exec(QStringLiteral(
         "Select theName,thePhone,theAdd,theGG,theTX,theKC,theJH,theXS,theJH1,theXS1,theCB,theFKC,"
-        "theKCMin,theKCMax,theCS1,theCS2,theCS3,theCS from SDept"));
+        "theKCMin,theKCMax,theCS1,theCS2,theCS3,theCS,theExpDays from SDept"));
     const bool row = q.next();
     const auto text = [&](int i) { return row ? q.value(i).toString() : QString(); };
     const auto flag = [&](int i) { return row && q.value(i).toInt() != 0; };
@@ -28,4 +28,5 @@ void FindDept()
     myCS2 = text(15);
     myCS3 = text(16);
     myCS = flag(17);
+    myExpDays = row && !q.value(18).isNull() ? q.value(18).toInt() : 30;
 }

@@ -26,6 +26,7 @@ inline QString myCS1;
 inline QString myCS2;
 inline QString myCS3;
 inline bool myCS = false;      // print sales bills with the custom fields
+inline int myExpDays = 30;     // days ahead the near-expiry alarm of batches looks
 
 // Fixed by the login.
 inline QString myUserName;

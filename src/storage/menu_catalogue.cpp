@@ -116,6 +116,10 @@ QList<TopMenuDef> build()
         s("509", "N74"),
         l("510", "N75", "销售出库统计 &H", "TfrmBB_XS"),
         l("511", "N76", "销售退货统计 &I", "TfrmBB_XT"),
+        // Rows added after the first catalogue follow its rows.
+        s("512", "N83"),
+        l("513", "N84", "批次库存查询 &J", "TfrmBatchStock"),
+        l("514", "N85", "近效期预警 &K", "TfrmBatchStock"),
     }});
     m.append({QStringLiteral("H1"), QStringLiteral("帮助【&H】"), {
         a("", "H2", "帮助 &H"),

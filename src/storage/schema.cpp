@@ -68,7 +68,9 @@ QList<Table> buildTables()
                         {"theJH", NUM}, {"theXS", NUM}, {"theCB", MONEY}, {"theZK", INT},
                         {"theKCMin", MONEY}, {"theKCMax", MONEY}, {"theCD", V(20)}, {"thePH", V(20)},
                         {"MName", V(50)}, {"theCS1", V(20)}, {"theCS2", V(20)}, {"theCS3", V(20)},
-                        {"thePY", T}, {"theDate", V(10)}, {"Remark", T}, {"theState", T}, {"theDel", T}}});
+                        {"thePY", T}, {"theDate", V(10)}, {"Remark", T}, {"theState", T}, {"theDel", T},
+                        // Goods kept by batch (1) with their shelf life in days (0 or NULL: none).
+                        {"theBatch", INT, 8}, {"theLife", INT, 8}}});
     t.append({"SType", {{"theName", T}, {"Remark", T}, {"theState", T}, {"theZK", INT}}});
     t.append({"SUnits", {{"theName", T}, {"thePro", T}, {"thePho", T}, {"theAdd", T}, {"Remark", T},
                          {"thePY", T}, {"theType", T}, {"theYS", NUM}, {"theYF", NUM},
@@ -102,12 +104,16 @@ QList<Table> buildTables()
                         {"theTX", BIT}, {"theKC", MONEY}, {"theKCMin", MONEY}, {"theKCMax", MONEY},
                         {"theJH", BIT}, {"theXS", BIT}, {"theJH1", BIT}, {"theXS1", BIT},
                         {"theCB", V(12)}, {"theFKC", BIT}, {"theCS1", V(10)}, {"theCS2", V(10)},
-                        {"theCS3", V(10)}, {"theCS", BIT}}});
+                        {"theCS3", V(10)}, {"theCS", BIT},
+                        // Days ahead the near-expiry alarm looks (NULL: 30).
+                        {"theExpDays", INT, 8}}});
     t.append({"SDJ", {{"theName", T}}});
     t.append({"UKC", {{"WName", T}, {"SID", INT}, {"theCount", NUM}, {"theCB", MONEY}}});
     t.append({"SList", {{"theDate", V(10)}, {"theType", V(12)}, {"theNum", V(15)}, {"WName", V(20)},
                         {"SID", INT}, {"ICount", MONEY}, {"OCount", MONEY}, {"SPrice", MONEY},
-                        {"WCount", MONEY}, {"UName", V(20)}}});
+                        {"WCount", MONEY}, {"UName", V(20)},
+                        // The batch a movement of batch-kept goods moved (NULL: the batch without number).
+                        {"thePH", T, 8}}});
     t.append({"UList", {{"theDate", V(10)}, {"theType", T}, {"theNum", V(15)}, {"theIn", NUM},
                         {"theOut", NUM}, {"MName", V(20)}, {"UName", V(20)}, {"IName", V(20)}}});
     QList<Col> ubb = {{"theDate", V(10)}};
@@ -169,6 +175,10 @@ QList<Table> buildTables()
         c.append({"theRate", NUM, 6});
         c.append({"theUCount", NUM, 6});
         c.append({"theUPrice", NUM, 6});
+        // The batch of a line of batch-kept goods: its number, production and expiry date.
+        c.append({"thePH", T, 8});
+        c.append({"theMade", V(10), 8});
+        c.append({"theExpire", V(10), 8});
         t.append({lines, c});
     }
     // Stock-takes (库存盘点): the count of one warehouse and its lines. A line's theCount is
@@ -213,6 +223,11 @@ QList<Table> buildTables()
         t.append({s.name, {{"theNum", V(15)}, {"theMoney", MONEY}, {"AName", V(20)},
                            {s.person, V(20)}, {s.date, V(10)}, {"Remark", V(50)}}});
     }
+    // Stock of batch-kept goods per warehouse and batch (批号, '' for stock without one):
+    // the batches of an item in a warehouse add up to its UKC stock. The dates are those of
+    // the batch's first receipt ('' when not known).
+    t.append({"UBatch", {{"WName", T}, {"SID", INT}, {"thePH", T}, {"theMade", V(10)}, {"theExpire", V(10)},
+                         {"theCount", NUM}}, 8});
     // The books' generation, moved on by every restore and data reset (Database::booksReplaced).
     t.append({"SBookGeneration", {{"theGeneration", INT}}, 5});
     return t;
@@ -326,6 +341,9 @@ QList<IndexDef> indexes()
     idx("URetailShift_user", "URetailShift", "IName, theDate");
     idx("URetailShiftBill_HID", "URetailShiftBill", "HID, theNum");
     idx("URetailShiftLine_HID", "URetailShiftLine", "HID");
+    idx("UBatch_Ware_SID_PH", "UBatch", "WName, SID, thePH", true);
+    idx("UBatch_SID", "UBatch", "SID, theExpire");
+    idx("UBatch_theExpire", "UBatch", "theExpire");
     return out;
 }
 

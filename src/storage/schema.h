@@ -6,7 +6,7 @@
 namespace Schema {
 
 constexpr int ApplicationId = 0x484C4A58;   // "HLJX": marks a database made by this program
-constexpr int Version = 7;
+constexpr int Version = 8;
 
 // CREATE TABLE and CREATE INDEX statements, in order.
 QStringList createStatements();

@@ -77,6 +77,29 @@ BillGrid::Layout BillGrid::Layout::assemblyOut()
     return l;
 }
 
+BillGrid::Layout BillGrid::Layout::withBatches(bool incoming) const
+{
+    Layout l = *this;
+    const Keys batchKeys = incoming ? Keys::Any : Keys::Choice;
+    const Keys dateKeys = incoming ? Keys::Any : Keys::ReadOnly;
+    l.batchColumn = int(l.columns.size());
+    l.columns.append({QStringLiteral("批号"), 100, batchKeys});
+    l.columns.append({QStringLiteral("生产日期"), 80, dateKeys});
+    l.columns.append({QStringLiteral("有效期至"), 80, dateKeys});
+    l.batchFlagColumn = int(l.columns.size());
+    l.columns.append({QStringLiteral("theLife"), 0, Keys::Hidden});
+    l.batchPickColumn = int(l.columns.size());
+    l.columns.append({QStringLiteral("thePick"), 0, Keys::Hidden});
+    l.batchesIn = incoming;
+    if (incoming)
+        l.enterPath << l.batchColumn << l.batchColumn + 1;
+    return l;
+}
+
+QString BillGrid::autoBatchText() { return QStringLiteral("先到期先出"); }
+
+QString BillGrid::noNumberText() { return QStringLiteral("（无批号）"); }
+
 BillGrid::Layout BillGrid::Layout::tenColumnsWithDiscount()
 {
     Layout l;
@@ -123,6 +146,7 @@ BillGrid::BillGrid(const Layout &layout, QWidget *parent)
             setColumnWidth(c, col.width);
     }
     setHorizontalHeaderLabels(titles);
+    updateBatchColumns();
 
     for (int r = 0; r < kLines; ++r) {
         for (int c = 0; c < m_layout.columns.size(); ++c) {
@@ -146,8 +170,8 @@ BillGrid::BillGrid(const Layout &layout, QWidget *parent)
             setCurrentCell(row, m_layout.codeColumn);
     });
     connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int column) {
-        if (column == m_layout.unitColumn && m_layout.columns.value(column).keys == Keys::Choice && hasGoods(row + 1))
-            emit unitRequested(row + 1);
+        if (choiceAt(row + 1, column))
+            emitChoice(row + 1, column);
         else
             emit lookupRequested();
     });
@@ -203,6 +227,38 @@ bool BillGrid::hasGoods(int line) const
     return !text(line, m_layout.keyColumn).isEmpty();
 }
 
+bool BillGrid::lineBatched(int line) const
+{
+    if (m_layout.batchFlagColumn < 0)
+        return false;
+    const QString flag = text(line, m_layout.batchFlagColumn);
+    return !flag.isEmpty() && flag != QLatin1String("-");
+}
+
+void BillGrid::updateBatchColumns()
+{
+    if (m_layout.batchColumn < 0)
+        return;
+    bool any = false;
+    for (int l = 1; l <= kLines && !any; ++l)
+        any = lineBatched(l);
+    for (int c = m_layout.batchColumn; c < m_layout.batchColumn + 3; ++c)
+        setColumnHidden(c, !any);
+}
+
+bool BillGrid::batchCellClosed(int line, int column) const
+{
+    return m_layout.batchColumn >= 0 && column >= m_layout.batchColumn && column < m_layout.batchColumn + 3
+           && !lineBatched(line);
+}
+
+bool BillGrid::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    if (index.isValid() && batchCellClosed(index.row() + 1, index.column()))
+        return false;
+    return QTableWidget::edit(index, trigger, event);
+}
+
 QList<qint64> BillGrid::goodsKeys() const
 {
     QList<qint64> keys;
@@ -247,11 +303,12 @@ void BillGrid::clearAll()
         numberLine(l);
         clearLine(l);
     }
+    updateBatchColumns();
 }
 
 bool BillGrid::accepts(int line, int column, QChar c) const
 {
-    if (column < 0 || column >= m_layout.columns.size())
+    if (column < 0 || column >= m_layout.columns.size() || batchCellClosed(line, column))
         return false;
     const bool digit = c >= QLatin1Char('0') && c <= QLatin1Char('9');
     switch (m_layout.columns.at(column).keys) {
@@ -296,6 +353,7 @@ void BillGrid::applyKeyRelease(int line)
         for (int c = 2; c < columnCount(); ++c)
             if (!text(line, c).isEmpty())
                 setText(line, c, QString());
+        updateBatchColumns();
     }
     recomputeAmount(line);
     emit linesChanged();
@@ -321,13 +379,21 @@ void BillGrid::editorKeyReleased(QLineEdit *editor)
 bool BillGrid::choiceAt(int line, int column) const
 {
     return column >= 0 && column < m_layout.columns.size() && m_layout.columns.at(column).keys == Keys::Choice
-           && hasGoods(line);
+           && hasGoods(line) && !batchCellClosed(line, column);
+}
+
+void BillGrid::emitChoice(int line, int column)
+{
+    if (column == m_layout.batchColumn)
+        emit batchRequested(line);
+    else
+        emit unitRequested(line);
 }
 
 void BillGrid::enterPressed()
 {
     if (choiceAt(currentLine(), currentColumn())) {
-        emit unitRequested(currentLine());
+        emitChoice(currentLine(), currentColumn());
         return;
     }
     emit lookupRequested();
@@ -335,9 +401,12 @@ void BillGrid::enterPressed()
     const int column = currentColumn();
     if (!hasGoods(line))
         return;
-    const int i = m_layout.enterPath.indexOf(column);
+    int i = m_layout.enterPath.indexOf(column);
     if (i < 0)
         return;
+    // The batch columns of the path are passed over on lines of goods not kept by batch.
+    while (i + 1 < m_layout.enterPath.size() && batchCellClosed(line, m_layout.enterPath.at(i + 1)))
+        ++i;
     if (i + 1 < m_layout.enterPath.size())
         setCurrent(line, m_layout.enterPath.at(i + 1));
     else if (line < kLines)
@@ -352,7 +421,7 @@ void BillGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     if ((event->key() == Qt::Key_Space || event->key() == Qt::Key_F4) && choiceAt(currentLine(), currentColumn())) {
-        emit unitRequested(currentLine());
+        emitChoice(currentLine(), currentColumn());
         event->accept();
         return;
     }
@@ -365,7 +434,8 @@ void BillGrid::keyPressEvent(QKeyEvent *event)
     if (event->key() == Qt::Key_Backspace && state() != QAbstractItemView::EditingState) {
         const Keys k = m_layout.columns.value(currentColumn()).keys;
         event->accept();
-        if (k == Keys::Fixed || k == Keys::ReadOnly || k == Keys::Hidden || k == Keys::Choice)
+        if (k == Keys::Fixed || k == Keys::ReadOnly || k == Keys::Hidden || k == Keys::Choice
+            || batchCellClosed(currentLine(), currentColumn()))
             return;
         if (edit(currentIndex(), QAbstractItemView::AllEditTriggers, event))
             if (QWidget *editor = indexWidget(currentIndex()))

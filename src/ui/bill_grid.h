@@ -58,6 +58,15 @@ public:
                                        // from the last one to the first of the next row
         bool popupMenu = true;
         bool historyItem = false;      // "历史单价 &L" at the top of the pop-up menu
+        // Goods kept by batch: 批号, 生产日期 and 有效期至 from batchColumn on, shown while
+        // a line holds such goods and taking keys on those lines only; -1: none. The
+        // hidden batchFlagColumn holds the goods' shelf life on such a line ("-": goods
+        // not kept by batch, empty: not asked yet), batchPickColumn "1" when the batch was
+        // named by the user (or read back), not proposed.
+        int batchColumn = -1;
+        int batchFlagColumn = -1;
+        int batchPickColumn = -1;
+        bool batchesIn = true;         // goods entering: batch and dates typed; else chosen
 
         // Purchase-side bills: 9 columns (code, name, spec, unit, price, quantity, amount,
         // remark), the goods key and the unit's rate.
@@ -68,7 +77,15 @@ public:
         // The outgoing goods of an assembly bill: the nine columns, name, spec and amount
         // taking Backspace, no pop-up menu.
         static Layout assemblyOut();
+        // The layout with the batch columns after the others: typed for goods entering
+        // (Enter passes through them on batch lines), chosen for goods leaving.
+        Layout withBatches(bool incoming) const;
     };
+
+    // What the batch cell of a line leaving shows when its goods are taken from several
+    // batches earliest expiry first at the save, and for the batch without a number.
+    static QString autoBatchText();
+    static QString noNumberText();
 
     explicit BillGrid(const Layout &layout, QWidget *parent = nullptr);
 
@@ -79,6 +96,10 @@ public:
     void setLine(int line, const QMap<int, QString> &cells);   // column -> text
 
     bool hasGoods(int line) const;
+    // The line's goods are kept by batch (see Layout::batchFlagColumn).
+    bool lineBatched(int line) const;
+    // Shows the batch columns while some line is batched, hides them otherwise.
+    void updateBatchColumns();
     QList<qint64> goodsKeys() const;          // keys of all lines with goods, in grid order
     int lineOfGoods(qint64 goodsId) const;    // 0 when the goods is on no line
 
@@ -111,16 +132,23 @@ signals:
     void historyRequested();
     // The user asks to choose the unit of a line with goods (see Keys::Choice).
     void unitRequested(int line);
+    // The user asks to choose the batch of a batch line (the batch column's Keys::Choice).
+    void batchRequested(int line);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
+    using QTableWidget::edit;
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
     friend class BillGridDelegate;
     void enterPressed();
     bool choiceAt(int line, int column) const;
+    void emitChoice(int line, int column);
+    // A batch column on a line whose goods are not kept by batch: takes nothing.
+    bool batchCellClosed(int line, int column) const;
     void editorKeyReleased(QLineEdit *editor);
     void numberLine(int line);
 

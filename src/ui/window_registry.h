@@ -19,5 +19,7 @@ void clear();                          // tests
 // The item under which the stock alarm list is registered: the main window opens it at
 // start-up when a stock row is outside its limits.
 inline QString stockAlarmItem() { return QStringLiteral("StockAlarm"); }
+// The near-expiry list the main window opens at start-up when batches are about to expire.
+inline QString expiryAlarmItem() { return QStringLiteral("ExpiryAlarm"); }
 
 } // namespace WindowRegistry

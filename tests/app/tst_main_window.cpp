@@ -370,7 +370,7 @@ void TestMainWindow::builtWindowsReachableByTheAdministrator()
                                  "N36", "D2", "N38", "N39", "N4", "N11", "N26", "M1", "N32", "D1", "N43", "N44", "N46",
                                  "N69", "N82", "N13", "N28", "N2", "N15", "N25", "N33", "N50", "N45", "N47", "N49", "N62", "N63",
                                  "N64", "N59", "N60", "N79", "N80", "N19", "N3", "N20", "N22", "N23", "N18", "N21", "N29", "N70", "Q1",
-                                 "N31", "N67", "N68", "E1", "N72", "N73", "N75", "N76"}));
+                                 "N31", "N67", "N68", "E1", "N72", "N73", "N75", "N76", "N84", "N85"}));
 }
 
 void TestMainWindow::stockAlarmOpensAtShow_data()

@@ -15,7 +15,7 @@
 
 namespace {
 
-enum Rule { Stock, ZeroCost, Running, Ledger, Flow, Balance, Totals, Settled, Words, Lines, Unique, OrphanLines, OrphanSettlements, StockTakes, Till, UnitLines, File };
+enum Rule { Stock, ZeroCost, Running, Ledger, Flow, Balance, Totals, Settled, Words, Lines, Unique, OrphanLines, OrphanSettlements, StockTakes, Till, UnitLines, BatchLedger, BatchStock, File };
 
 QList<int> broken(const QList<CheckRule> &rules)
 {
@@ -164,7 +164,7 @@ private slots:
             QVERIFY2(TestDb::count(QString::fromLatin1(t), QStringLiteral("theRate = 2.5")) > 0, t);
         }
         const QList<CheckRule> rules = ConsistencyCheck::run();
-        QCOMPARE(rules.size(), 17);
+        QCOMPARE(rules.size(), 19);
         QVERIFY2(ConsistencyCheck::allHold(rules), qPrintable(describe(rules)));
         QVERIFY(ConsistencyCheck::report(rules).startsWith(QStringLiteral("✓ 库存数量")));
         // The units were registered with openings, kept beside them: without them the

@@ -53,7 +53,7 @@ void TestDatabase::everyTableAndColumn_data()
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("columns");
     const auto row = [](const char *t, const char *c) { QTest::newRow(t) << QString(t) << QString(c); };
-    row("SShop", "ID,theNum,theName,theType,theStand,theUnit,theJH,theXS,theCB,theZK,theKCMin,theKCMax,theCD,thePH,MName,theCS1,theCS2,theCS3,thePY,theDate,Remark,theState,theDel");
+    row("SShop", "ID,theNum,theName,theType,theStand,theUnit,theJH,theXS,theCB,theZK,theKCMin,theKCMax,theCD,thePH,MName,theCS1,theCS2,theCS3,thePY,theDate,Remark,theState,theDel,theBatch,theLife");
     row("SType", "ID,theName,Remark,theState,theZK");
     row("SUnits", "ID,theName,thePro,thePho,theAdd,Remark,thePY,theType,theYS,theYF,theState,theDel");
     row("SUType", "ID,theName");
@@ -64,10 +64,10 @@ void TestDatabase::everyTableAndColumn_data()
     row("SLevel", "ID,UID,MNum");
     row("SMenu", "ID,MNum,MName");
     row("SLCK", "ID,UID,theName");
-    row("SDept", "ID,theName,thePhone,theAdd,theGG,theZH,theSW,theT1,theT2,theGS,theTX,theKC,theKCMin,theKCMax,theJH,theXS,theJH1,theXS1,theCB,theFKC,theCS1,theCS2,theCS3,theCS");
+    row("SDept", "ID,theName,thePhone,theAdd,theGG,theZH,theSW,theT1,theT2,theGS,theTX,theKC,theKCMin,theKCMax,theJH,theXS,theJH1,theXS1,theCB,theFKC,theCS1,theCS2,theCS3,theCS,theExpDays");
     row("SDJ", "ID,theName");
     row("UKC", "ID,WName,SID,theCount,theCB");
-    row("SList", "ID,theDate,theType,theNum,WName,SID,ICount,OCount,SPrice,WCount,UName");
+    row("SList", "ID,theDate,theType,theNum,WName,SID,ICount,OCount,SPrice,WCount,UName,thePH");
     row("UList", "ID,theDate,theType,theNum,theIn,theOut,MName,UName,IName");
     row("UBB", "ID,theDate,CG1,CG2,CG3,CG4,CG5,CT1,CT2,CT3,CT4,CT5,FK1,FK2,XS1,XS2,XS3,XS4,XS5,XT1,XT2,XT3,XT4,XT5,SK1,SK2,BS1,BS2,BS3,BY1,BY2,BY3");
     row("UJH", "ID,theNum,theDate,myDate,theDel,UName,IName,Remark,WName,UID,MName,AName,theHJ,theSJ,theYF,theCount,theDX,theYC");
@@ -81,8 +81,8 @@ void TestDatabase::everyTableAndColumn_data()
     row("UFK", "ID,theNum,theDate,myDate,theDel,UName,IName,Remark,UID,MName,AName,theFK,theDX");
     row("USK", "ID,theNum,theDate,myDate,theDel,UName,IName,Remark,UID,MName,AName,theSK,theDX");
     for (const char *l : {"UJH_List", "UCG_O_List", "UXS_O_List", "UDB_List", "UBS_List", "UBY_List", "UCZ_I_List", "UCZ_O_List"})
-        row(l, "ID,theNum,SID,thePrice,theCount,theSum,Remark,theBH,theUName,theRate,theUCount,theUPrice");
-    row("UXS_List", "ID,theNum,SID,thePrice,theCount,theSum,Remark,theBH,theJJ,theZK,theUName,theRate,theUCount,theUPrice");
+        row(l, "ID,theNum,SID,thePrice,theCount,theSum,Remark,theBH,theUName,theRate,theUCount,theUPrice,thePH,theMade,theExpire");
+    row("UXS_List", "ID,theNum,SID,thePrice,theCount,theSum,Remark,theBH,theJJ,theZK,theUName,theRate,theUCount,theUPrice,thePH,theMade,theExpire");
     row("SShopUnit", "ID,SID,theBH,theName,theRate,theCode,theJH,theXS,thePF,theHY");
     row("SShopPrice", "ID,SID,thePF,theHY");
     row("SMember", "ID,UID,theCard,theLevel,theZK");
@@ -100,6 +100,7 @@ void TestDatabase::everyTableAndColumn_data()
     row("URetailShift", "ID,theDate,IName,theFloat,theStart,theEnd,theSales,theReturns,theTotal,theRefund,theCash");
     row("URetailShiftBill", "ID,HID,theNum");
     row("URetailShiftLine", "ID,HID,AName,theIn,theOut");
+    row("UBatch", "ID,WName,SID,thePH,theMade,theExpire,theCount");
 }
 
 void TestDatabase::everyTableAndColumn()
@@ -153,14 +154,14 @@ void TestDatabase::menuCatalogueRows()
 {
     TestDb db;
     const QStringList menu = TestDb::rows("SELECT ID, MNum, MName FROM SMenu ORDER BY ID");
-    QCOMPARE(menu.size(), 83);
+    QCOMPARE(menu.size(), 86);
     QCOMPARE(menu.first(), QString("1|000|本店信息 "));
     QVERIFY(menu.contains("4|003|-"));
     QVERIFY(menu.contains("16|015|退出 "));
     QVERIFY(menu.contains("17|100|采购入库单 "));
     QVERIFY(menu.contains("34|208|销售退货付款查询 "));
     QVERIFY(menu.contains("36|210|零售收银 "));
-    QCOMPARE(menu.last(), QString("83|511|销售退货统计 "));
+    QCOMPARE(menu.last(), QString("86|514|近效期预警 "));
     QVERIFY(menu.contains("58|321|库存盘点单 "));
     QStringList codes;
     for (const QString &r : menu)
@@ -170,7 +171,7 @@ void TestDatabase::menuCatalogueRows()
         for (int i = 0; i <= last; ++i)
             expected.append(QString::number(top) + QString::number(i).rightJustified(2, '0'));
     };
-    range(0, 15); range(1, 8); range(2, 10); range(3, 22); range(4, 11); range(5, 11);
+    range(0, 15); range(1, 8); range(2, 10); range(3, 22); range(4, 11); range(5, 14);
     QCOMPARE(codes, expected);
     QCOMPARE(TestDb::rows("SELECT UID || ':' || MNum FROM SLevel ORDER BY ID"),
              [&] { QStringList l; for (const QString &c : expected) l.append("1:" + c); return l; }());

@@ -1,4 +1,5 @@
 #include "bills/entry/assembly_service.h"
+#include "bills/entry/batch_lines.h"
 #include "bills/entry/entry_save_support.h"
 #include "bills/entry/entry_numbers.h"
 #include "bills/entry/entry_totals.h"
@@ -29,11 +30,15 @@ EntryCheck AssemblyService::check(const StockBill &bill)
     EntryCheck c = checkNumbers(bill.lines, out);
     if (c.ok())
         c = StockCheck::firstShort(bill.ware, bill.lines, out, 6);
+    if (c.ok())
+        c = BatchLines::checkOut(bill.ware, bill.lines, bill.expiredConfirmed, true, out, 6);
     if (!c.ok())
         return c;
     if (bill.linesIn.isEmpty())
         return EntryCheck::fail(QStringLiteral("入库商品信息 不能为空！ 请重新选择！"), in);
     c = checkNumbers(bill.linesIn, in);
+    if (c.ok())
+        c = BatchLines::checkIn(bill.linesIn, in, 6);
     if (!c.ok())
         return c;
     if (bill.ware.isEmpty())
@@ -49,7 +54,10 @@ QString AssemblyService::save(const StockBill &bill, EntryCheck *refusal)
 {
     return TransactionGuard::retryOnce([&]() -> QString {
         TransactionGuard guard;
-        const EntryCheck c = check(bill);
+        StockBill b = bill;
+        b.lines = BatchLines::prepareOut(bill.ware, bill.lines);
+        b.linesIn = BatchLines::prepareIn(bill.linesIn);
+        const EntryCheck c = check(b);
         if (!c.ok()) {
             if (refusal)
                 *refusal = c;
@@ -65,20 +73,20 @@ QString AssemblyService::save(const StockBill &bill, EntryCheck *refusal)
                               + EntrySave::keyedValues(l));
         };
         int bh = 0;
-        for (const EntryLine &l : bill.lines) {
+        for (const EntryLine &l : b.lines) {
             const double price = EntryTotals::basePrice(l);
             const double count = EntryTotals::baseQuantity(l);
             writeLine(QStringLiteral("UCZ_O_List"), l, ++bh);
-            TfrmDM::KC_Do(bill.ware, l.goodsId, count);
-            TfrmDM::SaveSList(QStringLiteral("拆装出库"), num, bill.ware, l.goodsId, 0, count, price);
+            TfrmDM::KC_Do(bill.ware, l.goodsId, count, BatchLines::batchOf(l));
+            TfrmDM::SaveSList(QStringLiteral("拆装出库"), num, bill.ware, l.goodsId, 0, count, price, l.batch);
         }
         bh = 0;
-        for (const EntryLine &l : bill.linesIn) {
+        for (const EntryLine &l : b.linesIn) {
             const double price = EntryTotals::basePrice(l);
             const double count = EntryTotals::baseQuantity(l);
             writeLine(QStringLiteral("UCZ_I_List"), l, ++bh);
-            TfrmDM::KC_Up(bill.wareIn, l.goodsId, count);
-            TfrmDM::SaveSList(QStringLiteral("拆装入库"), num, bill.wareIn, l.goodsId, count, 0, price);
+            TfrmDM::KC_Up(bill.wareIn, l.goodsId, count, BatchLines::batchOf(l));
+            TfrmDM::SaveSList(QStringLiteral("拆装入库"), num, bill.wareIn, l.goodsId, count, 0, price, l.batch);
             TfrmDM::myShopCB(l.goodsId, count, bill.wareIn, price, true);
         }
         TfrmDM::mySQL(QStringLiteral("Insert Into UCZ(theDate,theNum,theDel,DName,WName,UName,IName,Remark,myDate) "

@@ -24,4 +24,6 @@ struct EntryBill
     // phone): when given, one settlement row and one fund-flow row per method, their
     // amounts adding up to `paid`; `method` then names the first of them on the header.
     QList<QPair<QString, double>> payments;
+    // The user with the modify right confirmed taking goods from expired batches.
+    bool expiredConfirmed = false;
 };

@@ -10,6 +10,9 @@ struct EntryCheck
     QString field;      // "unit", "ware", "handler", "grid", "paid", "method", "person"
     int row = 0;        // grid row for field "grid", 0 when the grid as a whole
     int column = 0;
+    // The refusal may be overridden: the window asks whether to go on and saves again with
+    // the bill's expiredConfirmed set (an expired batch, modify right held).
+    bool confirmable = false;
 
     bool ok() const { return message.isEmpty(); }
     static EntryCheck pass() { return {}; }

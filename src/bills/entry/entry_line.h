@@ -20,6 +20,13 @@ struct EntryLine
     QString amount;
     QString remark;
     QString purchasePrice;    // sales lines: the goods' purchase price when the line was filled
+    // Goods kept by batch: the line's batch number (批号), production and expiry dates
+    // ("yyyy-MM-dd"). An outgoing line without a batch is taken from the batches earliest
+    // expiry first (BatchLines::prepareOut), split over several where one is not enough.
+    QString batch;
+    QString made;
+    QString expiry;
+    bool batched = false;     // the goods are kept by batch (set by BatchLines)
 };
 
 using EntryLines = QList<EntryLine>;

@@ -1,4 +1,5 @@
 #include "bills/entry/entry_save_support.h"
+#include "bills/entry/batch_lines.h"
 #include "bills/entry/entry_totals.h"
 #include "posting/num_text.h"
 #include "posting/tfrm_dm.h"
@@ -24,15 +25,17 @@ double value(const QString &text)
     return EntryTotals::number(text);
 }
 
-QString keyedColumns() { return QStringLiteral(",theUName,theRate,theUCount,theUPrice"); }
+QString keyedColumns() { return QStringLiteral(",theUName,theRate,theUCount,theUPrice") + BatchLines::columns(); }
 
-QString keyedMarks() { return QStringLiteral(",?,?,?,?"); }
+QString keyedMarks() { return QStringLiteral(",?,?,?,?") + BatchLines::marks(); }
 
 QVariantList keyedValues(const EntryLine &l)
 {
     // A line given without its unit's name (a caller other than a window) is in the base
     // unit: stored as empty text, like the other text columns left empty.
-    return {l.unit.isNull() ? QStringLiteral("") : l.unit, EntryTotals::factor(l), value(l.quantity), value(l.price)};
+    return QVariantList{l.unit.isNull() ? QStringLiteral("") : l.unit, EntryTotals::factor(l), value(l.quantity),
+                        value(l.price)}
+        + BatchLines::values(l);
 }
 
 QString keyedSelect(const QString &lines)
@@ -42,7 +45,8 @@ QString keyedSelect(const QString &lines)
     return QStringLiteral("CASE WHEN %1.theRate > 0 AND %1.theUName <> '' THEN %1.theUName ELSE SShop.theUnit END as 单位,"
                           "CASE WHEN %1.theRate > 0 THEN %1.theUPrice ELSE %1.thePrice END as 单价,"
                           "CASE WHEN %1.theRate > 0 THEN %1.theUCount ELSE %1.theCount END as 数量,"
-                          "CASE WHEN %1.theRate > 0 THEN %1.theRate ELSE 1 END as 换算")
+                          "CASE WHEN %1.theRate > 0 THEN %1.theRate ELSE 1 END as 换算,"
+                          "%1.thePH as 批号,%1.theMade as 生产日期,%1.theExpire as 有效期至")
         .arg(lines);
 }
 
@@ -206,6 +210,7 @@ EntryLines readLines(const QString &statement, const QString &billNum)
     QSqlQuery q = Sql::exec(statement, {billNum});
     const QSqlRecord r = q.record();
     const bool hasZK = r.indexOf(QStringLiteral("折扣")) >= 0;
+    const bool hasBatch = r.indexOf(QStringLiteral("批号")) >= 0;
     const auto num = [&q](const char *field) {
         const QVariant v = q.value(QString::fromUtf8(field));
         return v.isNull() ? QString() : numText(v.toDouble());
@@ -226,6 +231,13 @@ EntryLines readLines(const QString &statement, const QString &billNum)
         l.factor = num("换算");
         l.amount = num("金额");
         l.remark = q.value(QStringLiteral("备注")).toString();
+        // A line of batch-kept goods names its batch, the one without a number as ''.
+        if (hasBatch && !q.value(QStringLiteral("批号")).isNull()) {
+            l.batched = true;
+            l.batch = q.value(QStringLiteral("批号")).toString();
+            l.made = q.value(QStringLiteral("生产日期")).toString();
+            l.expiry = q.value(QStringLiteral("有效期至")).toString();
+        }
         lines.append(l);
     }
     return lines;

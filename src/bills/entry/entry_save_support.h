@@ -45,9 +45,9 @@ double value(const QString &text);
 
 // A line's table keeps thePrice and theCount in the goods' base unit (EntryTotals::basePrice,
 // baseQuantity) and, in these columns after the specified ones, the line as keyed: its
-// unit, the unit's rate, the quantity and the price in it.
-QString keyedColumns();                        // ",theUName,theRate,theUCount,theUPrice"
-QString keyedMarks();                          // ",?,?,?,?"
+// unit, the unit's rate, the quantity and the price in it; then its batch (BatchLines).
+QString keyedColumns();                        // ",theUName,theRate,theUCount,theUPrice,thePH,theMade,theExpire"
+QString keyedMarks();                          // ",?,?,?,?,?,?,?"
 QVariantList keyedValues(const EntryLine &line);
 
 // How a goods bill names its header table and the columns that differ between kinds.
@@ -110,7 +110,8 @@ bool loadBill(const QString &headerStatement, const HeaderAliases &aliases, cons
 
 // Lines of a bill read back for re-editing, ordered by their line number. `statement`
 // selects 商品编码, 商品名称, 规格型号, 单位, 单价, [折扣,] 数量, 金额, 备注, SID with the
-// bill number bound, the figures as keyed (see keyedSelect), and 换算 the unit's rate.
+// bill number bound, the figures as keyed (see keyedSelect), 换算 the unit's rate, and
+// 批号, 生产日期, 有效期至 the batch (NULL: goods not kept by batch).
 // keyedSelect(L, S): those columns for the lines table aliased L joined with SShop S.
 EntryLines readLines(const QString &statement, const QString &billNum);
 QString keyedSelect(const QString &lines);

@@ -1,4 +1,5 @@
 #include "bills/entry/purchase_receipt_service.h"
+#include "bills/entry/batch_lines.h"
 #include "bills/entry/entry_numbers.h"
 #include "bills/entry/entry_save_support.h"
 #include "bills/entry/entry_totals.h"
@@ -24,7 +25,9 @@ EntryCheck PurchaseReceiptService::check(const EntryBill &bill)
 {
     if (bill.unitId == 0)
         return EntryCheck::fail(QStringLiteral("供应商不能为空！ 请在供应商处 按回车 选择 供应商！"), QStringLiteral("unit"));
-    const EntryCheck c = EntrySave::checkWareHandlerLines(bill, {5, -1, 6, 7});
+    EntryCheck c = EntrySave::checkWareHandlerLines(bill, {5, -1, 6, 7});
+    if (c.ok())
+        c = BatchLines::checkIn(EntrySave::goodsLines(bill), QStringLiteral("grid"), 6);
     if (!c.ok())
         return c;
     return EntrySave::checkMoney(bill, kMoneyTexts);
@@ -33,6 +36,7 @@ EntryCheck PurchaseReceiptService::check(const EntryBill &bill)
 QString PurchaseReceiptService::save(const EntryBill &bill, EntryCheck *refusal)
 {
     const bool posted = !bill.preStore;
+    EntryBill b = bill;
     // One goods line with its postings.
     const auto writeLine = [&](const QString &num, const EntryLine &l, int bh) {
         // Stock, ledger and cost in the base unit; the line also keeps what was keyed.
@@ -44,8 +48,8 @@ QString PurchaseReceiptService::save(const EntryBill &bill, EntryCheck *refusal)
                       QVariantList{num, l.goodsId, price, quantity, EntrySave::value(l.amount), l.remark, bh}
                           + EntrySave::keyedValues(l));
         if (posted) {
-            TfrmDM::KC_Up(bill.ware, l.goodsId, quantity);
-            TfrmDM::SaveSList(QStringLiteral("采购入库"), num, bill.ware, l.goodsId, quantity, 0, price);
+            TfrmDM::KC_Up(bill.ware, l.goodsId, quantity, BatchLines::batchOf(l));
+            TfrmDM::SaveSList(QStringLiteral("采购入库"), num, bill.ware, l.goodsId, quantity, 0, price, l.batch);
         }
         TfrmDM::mySQL(QStringLiteral("Update SShop Set MName=? Where ID=?"), {bill.unitName, l.goodsId});
         if (myJH)
@@ -55,7 +59,11 @@ QString PurchaseReceiptService::save(const EntryBill &bill, EntryCheck *refusal)
         if (posted)
             TfrmDM::myShopCB(l.goodsId, quantity, bill.ware, price, true);
     };
-    return EntrySave::saveBill(kHeader, kSettlement, bill, [&bill] { return check(bill); }, refusal, writeLine);
+    const auto prepareAndCheck = [&b] {
+        b.lines = BatchLines::prepareIn(b.lines);
+        return check(b);
+    };
+    return EntrySave::saveBill(kHeader, kSettlement, b, prepareAndCheck, refusal, writeLine);
 }
 
 bool PurchaseReceiptService::load(const QString &billNum, EntryBill *bill)

@@ -1,4 +1,5 @@
 #include "bills/entry/return_bill_service.h"
+#include "bills/entry/batch_lines.h"
 #include "bills/entry/entry_save_support.h"
 #include "bills/entry/entry_totals.h"
 #include "bills/entry/stock_check.h"
@@ -54,6 +55,10 @@ EntryCheck ReturnBillService::check(Kind kind, const EntryBill &bill)
     EntryCheck c = EntrySave::checkWareHandlerLines(bill, {5, -1, 6, 7});
     if (c.ok() && k.goodsOut)
         c = StockCheck::firstShort(bill.ware, EntrySave::goodsLines(bill), QStringLiteral("grid"), 6);
+    if (c.ok() && k.goodsOut)
+        c = BatchLines::checkOut(bill.ware, EntrySave::goodsLines(bill), bill.expiredConfirmed, true, QStringLiteral("grid"), 6);
+    else if (c.ok())
+        c = BatchLines::checkIn(EntrySave::goodsLines(bill), QStringLiteral("grid"), 6);
     if (!c.ok())
         return c;
     return EntrySave::checkMoney(bill, k.moneyTexts);
@@ -75,16 +80,20 @@ QString ReturnBillService::save(Kind kind, const EntryBill &bill, EntryCheck *re
                       QVariantList{num, l.goodsId, price, quantity, EntrySave::value(l.amount), l.remark, bh}
                           + EntrySave::keyedValues(l));
         if (k.goodsOut) {
-            TfrmDM::KC_Do(b.ware, l.goodsId, quantity);
-            TfrmDM::SaveSList(k.ledgerType, num, b.ware, l.goodsId, 0, quantity, price);
+            TfrmDM::KC_Do(b.ware, l.goodsId, quantity, BatchLines::batchOf(l));
+            TfrmDM::SaveSList(k.ledgerType, num, b.ware, l.goodsId, 0, quantity, price, l.batch);
         } else {
             // Returned goods carry no cost of their own: a stock row without one takes
             // the goods' cost.
-            TfrmDM::KC_UpFillingCost(b.ware, l.goodsId, quantity);
-            TfrmDM::SaveSList(k.ledgerType, num, b.ware, l.goodsId, quantity, 0, price);
+            TfrmDM::KC_UpFillingCost(b.ware, l.goodsId, quantity, BatchLines::batchOf(l));
+            TfrmDM::SaveSList(k.ledgerType, num, b.ware, l.goodsId, quantity, 0, price, l.batch);
         }
     };
-    return EntrySave::saveBill(k.header, k.settlement, b, [kind, &b] { return check(kind, b); }, refusal, writeLine);
+    const auto prepareAndCheck = [kind, &k, &b] {
+        b.lines = k.goodsOut ? BatchLines::prepareOut(b.ware, b.lines) : BatchLines::prepareIn(b.lines);
+        return check(kind, b);
+    };
+    return EntrySave::saveBill(k.header, k.settlement, b, prepareAndCheck, refusal, writeLine);
 }
 
 QString ReturnBillService::savePurchase(const EntryBill &bill, EntryCheck *refusal)

@@ -1,4 +1,5 @@
 #include "bills/entry/sales_issue_service.h"
+#include "bills/entry/batch_lines.h"
 #include "bills/entry/entry_numbers.h"
 #include "bills/entry/entry_save_support.h"
 #include "bills/entry/entry_totals.h"
@@ -45,6 +46,10 @@ EntryCheck SalesIssueService::check(const EntryBill &bill)
     const EntryCheck stock = StockCheck::firstShort(bill.ware, EntrySave::goodsLines(bill), QStringLiteral("grid"), 7);
     if (!stock.ok())
         return stock;
+    const EntryCheck batches = BatchLines::checkOut(bill.ware, EntrySave::goodsLines(bill), bill.expiredConfirmed, true,
+                                                    QStringLiteral("grid"), 7);
+    if (!batches.ok())
+        return batches;
     return EntrySave::checkMoney(bill, kMoneyTexts);
 }
 
@@ -54,6 +59,7 @@ QString SalesIssueService::save(const EntryBill &bill, EntryCheck *refusal)
     // A customer buying at a price level pays that level's prices: they are no sales price
     // for the goods' list.
     const bool updateList = myXS && PriceLevels::levelOf(bill.unitId).isEmpty();
+    EntryBill b = bill;
     // One goods line with its postings.
     const auto writeLine = [&](const QString &num, const EntryLine &l, int bh) {
         // Stock, ledger and the cost of sale in the base unit; the line also keeps what was keyed.
@@ -66,13 +72,18 @@ QString SalesIssueService::save(const EntryBill &bill, EntryCheck *refusal)
                                    l.remark, bh, EntrySave::value(l.discount)}
                           + EntrySave::keyedValues(l));
         if (posted) {
-            TfrmDM::KC_Do(bill.ware, l.goodsId, quantity);
-            TfrmDM::SaveSList(QStringLiteral("销售出库"), num, bill.ware, l.goodsId, 0, quantity, price);
+            TfrmDM::KC_Do(bill.ware, l.goodsId, quantity, BatchLines::batchOf(l));
+            TfrmDM::SaveSList(QStringLiteral("销售出库"), num, bill.ware, l.goodsId, 0, quantity, price, l.batch);
         }
         if (updateList)
             TfrmDM::mySQL(QStringLiteral("Update SShop Set theXS=? Where ID=?"), {price, l.goodsId});
     };
-    return EntrySave::saveBill(kHeader, kSettlement, bill, [&bill] { return check(bill); }, refusal, writeLine);
+    // Batch lines are taken from their batches (split earliest expiry first) before the checks.
+    const auto prepareAndCheck = [&b] {
+        b.lines = BatchLines::prepareOut(b.ware, b.lines);
+        return check(b);
+    };
+    return EntrySave::saveBill(kHeader, kSettlement, b, prepareAndCheck, refusal, writeLine);
 }
 
 bool SalesIssueService::load(const QString &billNum, EntryBill *bill)

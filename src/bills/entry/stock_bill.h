@@ -14,4 +14,5 @@ struct StockBill
     EntryLines linesIn;  // the incoming goods of an assembly
     QString ledgerType;  // the goods-ledger type of a loss or surplus bill's lines when another
                          // posting makes the bill (a stock-take); empty: the bill's own
+    bool expiredConfirmed = false;   // taking goods from expired batches was confirmed
 };

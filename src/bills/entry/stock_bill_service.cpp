@@ -1,4 +1,5 @@
 #include "bills/entry/stock_bill_service.h"
+#include "bills/entry/batch_lines.h"
 #include "bills/entry/entry_numbers.h"
 #include "bills/entry/entry_save_support.h"
 #include "bills/entry/entry_totals.h"
@@ -67,9 +68,14 @@ EntryCheck StockBillService::check(Kind kind, const StockBill &bill)
     }
     if (!k.outType.isEmpty()) {
         c = StockCheck::firstShort(bill.ware, bill.lines, QStringLiteral("grid"), 6);
-        if (!c.ok())
-            return c;
+        // A loss bill writes off expired goods: their batches are not refused there.
+        if (c.ok())
+            c = BatchLines::checkOut(bill.ware, bill.lines, bill.expiredConfirmed, k.transfer(), QStringLiteral("grid"), 6);
+    } else {
+        c = BatchLines::checkIn(bill.lines, QStringLiteral("grid"), 6);
     }
+    if (!c.ok())
+        return c;
     if (bill.handler.isEmpty())
         return EntryCheck::fail(QStringLiteral("请选择 经手人！"), QStringLiteral("handler"));
     return EntryCheck::pass();
@@ -80,14 +86,19 @@ QString StockBillService::save(Kind kind, const StockBill &bill, EntryCheck *ref
     return TransactionGuard::retryOnce([&]() -> QString {
         const StockKind k = withLedgerType(kindOf(kind), bill.ledgerType);
         TransactionGuard guard;
-        const EntryCheck c = check(kind, bill);
+        // Batch lines leaving are taken from their batches (a loss bill the expired ones
+        // first); a transfer's batches enter the other warehouse with their dates.
+        StockBill b = bill;
+        b.lines = k.outType.isEmpty() ? BatchLines::prepareIn(bill.lines)
+                                      : BatchLines::prepareOut(bill.ware, bill.lines, !k.transfer());
+        const EntryCheck c = check(kind, b);
         if (!c.ok()) {
             if (refusal)
                 *refusal = c;
             return {};
         }
         // The totals come from the lines, rounded like every money value.
-        const EntryTotals t = EntryTotals::of(bill.lines);
+        const EntryTotals t = EntryTotals::of(b.lines);
         const double total = Sql::money(t.amount);
         const double quantity = Sql::money(t.quantity);
         const QString num = TfrmDM::NewDJNum(k.table, k.prefix, QStringLiteral("-"));
@@ -104,9 +115,10 @@ QString StockBillService::save(Kind kind, const StockBill &bill, EntryCheck *ref
                                k.transfer() ? QStringLiteral("?,") : QString()),
                       values);
         int bh = 0;
-        for (const EntryLine &l : bill.lines) {
+        for (const EntryLine &l : b.lines) {
             if (l.goodsId == 0)
                 continue;
+            const StockBatch batch = BatchLines::batchOf(l);
             const double price = EntryTotals::basePrice(l);
             const double count = EntryTotals::baseQuantity(l);
             TfrmDM::mySQL(QStringLiteral("insert into %1_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH%2) "
@@ -115,17 +127,17 @@ QString StockBillService::save(Kind kind, const StockBill &bill, EntryCheck *ref
                           QVariantList{num, l.goodsId, price, count, EntryTotals::number(l.amount), l.remark, ++bh}
                               + EntrySave::keyedValues(l));
             if (!k.outType.isEmpty()) {
-                TfrmDM::KC_Do(bill.ware, l.goodsId, count);
-                TfrmDM::SaveSList(k.outType, num, bill.ware, l.goodsId, 0, count, price);
+                TfrmDM::KC_Do(bill.ware, l.goodsId, count, batch);
+                TfrmDM::SaveSList(k.outType, num, bill.ware, l.goodsId, 0, count, price, l.batch);
             }
             if (!k.inType.isEmpty()) {
                 // Transferred goods keep their cost; goods found in stock take the goods'
                 // cost where the stock row has none.
                 if (k.transfer())
-                    TfrmDM::KC_Up(wareIn, l.goodsId, count);
+                    TfrmDM::KC_Up(wareIn, l.goodsId, count, batch);
                 else
-                    TfrmDM::KC_UpFillingCost(wareIn, l.goodsId, count);
-                TfrmDM::SaveSList(k.inType, num, wareIn, l.goodsId, count, 0, price);
+                    TfrmDM::KC_UpFillingCost(wareIn, l.goodsId, count, batch);
+                TfrmDM::SaveSList(k.inType, num, wareIn, l.goodsId, count, 0, price, l.batch);
                 if (k.transfer())
                     TfrmDM::moveCost(bill.ware, wareIn, l.goodsId, count);
             }

@@ -144,6 +144,7 @@ TfrmBillEntry::TfrmBillEntry(const Config &config, QWidget *parent)
         LookupKeyFilter::install(e, [this] { myFindUnits(); });
     connect(StringGrid1, &BillGrid::lookupRequested, this, &TfrmBillEntry::myFindSP);
     watchUnits(StringGrid1, m_config.modeTag);
+    watchBatches(StringGrid1, DBLookupComboBox2);
     connect(StringGrid1, &BillGrid::linesChanged, this, &TfrmBillEntry::mySumMoney);
     connect(StringGrid1, &BillGrid::historyRequested, this, &TfrmBillEntry::L1Click);
     connect(Edit3, &QLineEdit::textChanged, this, &TfrmBillEntry::Edit3Change);
@@ -282,17 +283,23 @@ void TfrmBillEntry::focusField(const EntryCheck &c)
 
 void TfrmBillEntry::BitBtn1Click()
 {
-    const EntryBill bill = currentBill();
+    EntryBill bill = currentBill();
     EntryCheck refusal;
     QString num;
     try {
         num = m_config.save(bill, &refusal);
+        if (num.isEmpty() && overrideConfirmed(refusal)) {
+            bill.expiredConfirmed = true;
+            num = m_config.save(bill, &refusal);
+        }
     } catch (const DbError &e) {
         Msg::error(this, e.text());
         return;
     }
     if (num.isEmpty()) {
-        Msg::show(this, refusal.message);
+        // An override the user declined was asked already.
+        if (!refusal.confirmable)
+            Msg::show(this, refusal.message);
         focusField(refusal);
         return;
     }
@@ -372,7 +379,15 @@ void TfrmBillEntry::fillLine(int line, const EntryLine &l)
         cells.insert(g.keyColumn + 1, l.purchasePrice);
     if (g.rateColumn >= 0)
         cells.insert(g.rateColumn, l.factor.isEmpty() ? QStringLiteral("1") : l.factor);
+    // A batch line read back keeps the batch it was saved with.
+    if (g.batchColumn >= 0 && l.batched) {
+        cells.insert(g.batchColumn, l.batch.isEmpty() && !g.batchesIn ? BillGrid::noNumberText() : l.batch);
+        cells.insert(g.batchColumn + 1, l.made);
+        cells.insert(g.batchColumn + 2, l.expiry);
+        cells.insert(g.batchPickColumn, QStringLiteral("1"));
+    }
     StringGrid1->setLine(line, cells);
+    syncBatches(StringGrid1, line);
 }
 
 BillGrid *TfrmBillEntry::pickGrid(const QString &)

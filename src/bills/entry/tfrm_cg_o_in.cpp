@@ -8,6 +8,7 @@ TfrmBillEntry::Config windowConfig()
 {
     TfrmBillEntry::Config c = TfrmBillEntry::Config::returnBill();
     c.modeTag = QStringLiteral("cgth");
+    c.grid = c.grid.withBatches(false);
     c.caption = QStringLiteral("采购退货单");
     c.infoGroup = QStringLiteral("供应商信息");
     c.moneyGroup = QStringLiteral("收款信息");

@@ -29,7 +29,7 @@ BillGrid::Layout inLayout()
 {
     BillGrid::Layout l = BillGrid::Layout::nineColumns();
     l.popupMenu = false;
-    return l;
+    return l.withBatches(true);
 }
 
 QGroupBox *gridGroup(const QString &caption, BillGrid *grid, QWidget *parent)
@@ -46,7 +46,7 @@ QGroupBox *gridGroup(const QString &caption, BillGrid *grid, QWidget *parent)
 
 TfrmCZ_In::TfrmCZ_In(QWidget *parent)
     : TfrmLineEntry(QStringLiteral("拆装单"), parent),
-      StringGrid1(new BillGrid(BillGrid::Layout::assemblyOut(), this)), StringGrid2(new BillGrid(inLayout(), this)),
+      StringGrid1(new BillGrid(BillGrid::Layout::assemblyOut().withBatches(false), this)), StringGrid2(new BillGrid(inLayout(), this)),
       DBLookupComboBox1(new QComboBox(this)), DBLookupComboBox2(new QComboBox(this)),
       DBLookupComboBox3(new QComboBox(this)), Edit1(new QLineEdit(this))
 {
@@ -90,6 +90,8 @@ TfrmCZ_In::TfrmCZ_In(QWidget *parent)
     connect(StringGrid2, &BillGrid::lookupRequested, this, &TfrmCZ_In::myFindSPRK);
     watchUnits(StringGrid1, kOutTag);
     watchUnits(StringGrid2, kInTag);
+    watchBatches(StringGrid1, DBLookupComboBox1);
+    watchBatches(StringGrid2, nullptr);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmCZ_In::BitBtn1Click);
 
     myNew();
@@ -136,14 +138,20 @@ void TfrmCZ_In::BitBtn1Click()
 {
     EntryCheck refusal;
     QString num;
+    StockBill bill = currentBill();
     try {
-        num = AssemblyService::save(currentBill(), &refusal);
+        num = AssemblyService::save(bill, &refusal);
+        if (num.isEmpty() && overrideConfirmed(refusal)) {
+            bill.expiredConfirmed = true;
+            num = AssemblyService::save(bill, &refusal);
+        }
     } catch (const DbError &e) {
         Msg::error(this, e.text());
         return;
     }
     if (num.isEmpty()) {
-        Msg::show(this, refusal.message);
+        if (!refusal.confirmable)
+            Msg::show(this, refusal.message);
         const QMap<QString, QWidget *> fields = {{QStringLiteral("ware"), DBLookupComboBox1},
                                                  {QStringLiteral("wareIn"), DBLookupComboBox2},
                                                  {QStringLiteral("handler"), DBLookupComboBox3}};

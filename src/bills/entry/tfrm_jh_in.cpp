@@ -21,7 +21,7 @@ TfrmBillEntry::Config windowConfig()
     c.historyKind = QStringLiteral("CG");
     c.historyNoUnit = QStringLiteral("供应商 不能为空！ 请在 供应商 处 按回车 选择 供应商！");
     c.historyNoGoods = QStringLiteral("商品 不能为空！ 请在 商品信息 处 按回车 选择 商品！");
-    c.grid = BillGrid::Layout::nineColumns();
+    c.grid = BillGrid::Layout::nineColumns().withBatches(true);
     c.grid.historyItem = true;
     c.save = &PurchaseReceiptService::save;
     c.load = &PurchaseReceiptService::load;

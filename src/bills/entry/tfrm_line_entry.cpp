@@ -1,10 +1,12 @@
 #include "bills/entry/tfrm_line_entry.h"
+#include "bills/entry/batch_lines.h"
 #include "bills/entry/entry_totals.h"
 #include "bills/entry/lookup_modes.h"
 #include "bills/entry/tfrm_find_shop.h"
 #include "masterdata/tfrm_new_shop.h"
 #include "posting/num_text.h"
 #include "storage/db_error.h"
+#include "storage/globals.h"
 #include "storage/sql.h"
 #include "ui/bill_grid.h"
 #include "ui/discard_question.h"
@@ -12,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -61,6 +64,16 @@ EntryLines TfrmLineEntry::linesOf(const BillGrid *g)
         e.remark = g->text(r, remarkColumn);
         if (carriesPurchase)
             e.purchasePrice = g->text(r, l.keyColumn + 1);
+        if (g->lineBatched(r)) {
+            // "先到期先出": no batch named, the save takes the batches earliest expiry first.
+            const QString batch = g->text(r, l.batchColumn);
+            if (batch == BillGrid::noNumberText())
+                e.batched = true;
+            else if (batch != BillGrid::autoBatchText())
+                e.batch = batch;
+            e.made = g->text(r, l.batchColumn + 1);
+            e.expiry = g->text(r, l.batchColumn + 2);
+        }
         lines.append(e);
     }
     return lines;
@@ -89,6 +102,7 @@ void TfrmLineEntry::findGoods(BillGrid *g, const QString &tag)
             if (!LookupModes::singleHitFillsRemark(tag))
                 cells[g->layout().amountColumn + 1].clear();
             g->setLine(line, cells);
+            syncBatches(g, line);
             linesChanged(tag);
             g->setCurrent(line + 1, g->layout().codeColumn);
             return;
@@ -109,6 +123,7 @@ void TfrmLineEntry::findGoods(BillGrid *g, const QString &tag)
                 const int qc = g->layout().quantityColumn;
                 g->setText(other, qc, numText(EntryTotals::number(g->text(other, qc)) + 1));
                 g->recomputeAmount(other);
+                syncBatches(g, other);
                 linesChanged(tag);
                 g->setText(line, g->layout().codeColumn, QString());
                 return;
@@ -137,6 +152,7 @@ void TfrmLineEntry::scanned(BillGrid *g, const QString &tag, int line, const Goo
         g->setText(other, l.quantityColumn, numText(EntryTotals::number(g->text(other, l.quantityColumn)) + 1));
         g->recomputeAmount(other);
         g->setText(line, l.codeColumn, QString());
+        syncBatches(g, other);
         linesChanged(tag);
         return;
     }
@@ -153,6 +169,7 @@ void TfrmLineEntry::scanned(BillGrid *g, const QString &tag, int line, const Goo
     }
     g->setLine(line, cells);
     g->recomputeAmount(line);
+    syncBatches(g, line);
     linesChanged(tag);
     g->setCurrent(line + 1, l.codeColumn);
 }
@@ -195,11 +212,14 @@ void TfrmLineEntry::setLineUnit(BillGrid *g, const QString &tag, int line, const
         return;
     }
     g->recomputeAmount(line);
+    syncBatches(g, line);
     linesChanged(tag);
 }
 
 void TfrmLineEntry::pickDone(const QString &modeTag)
 {
+    if (BillGrid *g = pickGrid(modeTag))
+        syncBatches(g);
     linesChanged(modeTag);
 }
 
@@ -219,8 +239,134 @@ void TfrmLineEntry::acceptNewShop(const QString &modeTag, const NewShop &goods)
     p.sales = goods.sales;
     p.discount = goods.discount;
     g->setLine(g->currentLine(), LookupModes::goodsLineCells(modeTag, p, pickUnitId(), false));
+    syncBatches(g, g->currentLine());
     linesChanged(modeTag);
 }
+
+void TfrmLineEntry::watchBatches(BillGrid *grid, QComboBox *ware)
+{
+    if (!grid->layout().batchesIn)
+        m_batchWares.insert(grid, ware);
+    connect(grid, &BillGrid::batchRequested, this, [this, grid](int line) { chooseBatch(grid, line); });
+    // Typing a quantity or a production date proposes again on that line.
+    connect(grid, &BillGrid::linesChanged, this, [this, grid] { syncBatches(grid, grid->currentLine()); });
+    if (ware && !grid->layout().batchesIn)
+        connect(ware, &QComboBox::currentTextChanged, this, [this, grid] { syncBatches(grid); });
+}
+
+void TfrmLineEntry::syncBatches(BillGrid *g, int only)
+{
+    const BillGrid::Layout &l = g->layout();
+    if (l.batchColumn < 0)
+        return;
+    const QString ware = m_batchWares.value(g) ? m_batchWares.value(g)->currentText() : QString();
+    const auto baseQuantity = [g, &l](int r) {
+        EntryLine e;
+        e.quantity = g->text(r, l.quantityColumn);
+        if (l.rateColumn >= 0)
+            e.factor = g->text(r, l.rateColumn);
+        return EntryTotals::baseQuantity(e);
+    };
+    try {
+        for (int r = only > 0 ? only : 1; r <= (only > 0 ? only : BillGrid::kLines); ++r) {
+            if (!g->hasGoods(r))
+                continue;
+            const qint64 goods = g->text(r, l.keyColumn).toLongLong();
+            if (g->text(r, l.batchFlagColumn).isEmpty()) {
+                const QHash<qint64, int> kept = BatchLines::keptByBatch({goods});
+                g->setText(r, l.batchFlagColumn,
+                           kept.contains(goods) ? QString::number(kept.value(goods)) : QStringLiteral("-"));
+            }
+            if (!g->lineBatched(r))
+                continue;
+            if (l.batchesIn) {
+                // The expiry follows the production date and the shelf life until typed.
+                const int life = g->text(r, l.batchFlagColumn).toInt();
+                const QDate made = QDate::fromString(g->text(r, l.batchColumn + 1), QStringLiteral("yyyy-MM-dd"));
+                if (life > 0 && made.isValid() && g->text(r, l.batchColumn + 2).isEmpty())
+                    g->setText(r, l.batchColumn + 2, made.addDays(life).toString(QStringLiteral("yyyy-MM-dd")));
+                continue;
+            }
+            if (g->text(r, l.batchPickColumn) == QLatin1String("1"))
+                continue;
+            // What the other lines of the same goods take of each batch is not proposed again.
+            QHash<QString, double> taken;
+            for (int o = 1; o <= BillGrid::kLines; ++o) {
+                if (o == r || !g->hasGoods(o) || g->text(o, l.keyColumn).toLongLong() != goods)
+                    continue;
+                const QString b = g->text(o, l.batchColumn);
+                if (b != BillGrid::autoBatchText())
+                    taken[b == BillGrid::noNumberText() ? QString() : b] += baseQuantity(o);
+            }
+            const QList<BatchLines::Batch> parts = BatchLines::propose(ware, goods, baseQuantity(r), taken);
+            if (parts.size() == 1) {
+                const BatchLines::Batch &b = parts.first();
+                g->setLine(r, {{l.batchColumn, b.number.isEmpty() ? BillGrid::noNumberText() : b.number},
+                               {l.batchColumn + 1, b.made},
+                               {l.batchColumn + 2, b.expiry}});
+            } else {
+                g->setLine(r, {{l.batchColumn, BillGrid::autoBatchText()},
+                               {l.batchColumn + 1, QString()},
+                               {l.batchColumn + 2, QString()}});
+            }
+        }
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+    }
+    g->updateBatchColumns();
+}
+
+void TfrmLineEntry::chooseBatch(BillGrid *g, int line)
+{
+    const BillGrid::Layout &l = g->layout();
+    const qint64 goods = g->text(line, l.keyColumn).toLongLong();
+    QList<BatchLines::Batch> batches;
+    try {
+        batches = BatchLines::available(m_batchWares.value(g) ? m_batchWares.value(g)->currentText() : QString(), goods);
+    } catch (const DbError &e) {
+        Msg::error(this, e.text());
+        return;
+    }
+    QMenu menu(this);
+    QAction *automatic = menu.addAction(BillGrid::autoBatchText());
+    connect(automatic, &QAction::triggered, this, [this, g, line] {
+        g->setText(line, g->layout().batchPickColumn, QString());
+        syncBatches(g, line);
+    });
+    const QDate today = QDate::fromString(myWorkDate, QStringLiteral("yyyy-MM-dd"));
+    for (const BatchLines::Batch &b : batches) {
+        QString caption = b.number.isEmpty() ? BillGrid::noNumberText() : b.number;
+        const QDate expiry = QDate::fromString(b.expiry, QStringLiteral("yyyy-MM-dd"));
+        if (expiry.isValid() && today.isValid()) {
+            const qint64 left = today.daysTo(expiry);
+            caption += QStringLiteral("　有效期至 %1（%2）")
+                           .arg(b.expiry, left < 0 ? QStringLiteral("已过期 %1 天").arg(-left)
+                                                   : QStringLiteral("剩 %1 天").arg(left));
+        }
+        caption += QStringLiteral("　库存 %1").arg(numText(b.quantity));
+        QAction *a = menu.addAction(caption);
+        connect(a, &QAction::triggered, this, [g, line, b] {
+            const BillGrid::Layout &gl = g->layout();
+            g->setLine(line, {{gl.batchColumn, b.number.isEmpty() ? BillGrid::noNumberText() : b.number},
+                              {gl.batchColumn + 1, b.made},
+                              {gl.batchColumn + 2, b.expiry},
+                              {gl.batchPickColumn, QStringLiteral("1")}});
+        });
+    }
+    const QRect cell = g->visualItemRect(g->item(line - 1, l.batchColumn));
+    menu.exec(g->viewport()->mapToGlobal(cell.bottomLeft()));
+}
+
+bool TfrmLineEntry::overrideConfirmed(const EntryCheck &refusal)
+{
+    if (!refusal.confirmable)
+        return false;
+    QString question = refusal.message;
+    if (question.endsWith(QStringLiteral("！")))
+        question.chop(1);
+    return Msg::question(this, question + QStringLiteral("，确定仍要出库吗？"), Msg::appTitle(), true);
+}
+
 
 void TfrmLineEntry::billSaved(bool closeOtherwise)
 {

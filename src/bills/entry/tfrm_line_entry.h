@@ -15,9 +15,11 @@
 #include "masterdata/new_shop_target.h"
 
 #include <QDialog>
+#include <QHash>
 
 class BillGrid;
 class QCheckBox;
+class QComboBox;
 class QDateEdit;
 class QPushButton;
 
@@ -55,6 +57,18 @@ protected:
     // and the totals follow.
     void setLineUnit(BillGrid *grid, const QString &modeTag, int line, const GoodsUnit &unit);
 
+    // The batch columns of `grid` (a layout withBatches): lines of goods kept by batch are
+    // marked; a line entering proposes its expiry date from the production date and the
+    // shelf life; a line leaving `ware` proposes its batch earliest expiry first (or
+    // "先到期先出" when it takes several) until the user picks one from the menu the batch
+    // cell offers. The warehouse changing proposes again.
+    void watchBatches(BillGrid *grid, QComboBox *ware);
+    // Marks and proposes the batches of `line` (0: every line) of the grid.
+    void syncBatches(BillGrid *grid, int line = 0);
+    void chooseBatch(BillGrid *grid, int line);
+    // A refusal the user may override (an expired batch): asks it; true to save again.
+    bool overrideConfirmed(const EntryCheck &refusal);
+
     // The lines of the grid of `modeTag` changed: the window's totals.
     virtual void linesChanged(const QString &modeTag) { Q_UNUSED(modeTag); }
     // Reset for the next bill after a save with "连续新增" ticked.
@@ -85,6 +99,7 @@ private:
     // The goods lines of every grid of the window, each as the text of its cells.
     QStringList typedLines() const;
 
+    QHash<const BillGrid *, QComboBox *> m_batchWares;   // the warehouse goods leave from, per grid
     bool m_shown = false;
     QStringList m_savedLines;   // the lines as last saved or loaded
 };

@@ -21,17 +21,17 @@
 
 namespace {
 
-BillGrid::Layout gridLayout()
+BillGrid::Layout gridLayout(StockBillService::Kind kind)
 {
     BillGrid::Layout l = BillGrid::Layout::nineColumns();
     l.popupMenu = false;
-    return l;
+    return l.withBatches(kind == StockBillService::Kind::Surplus);
 }
 
 } // namespace
 
 TfrmStockBillEntry::TfrmStockBillEntry(const Config &config, QWidget *parent)
-    : TfrmLineEntry(config.caption, parent), StringGrid1(new BillGrid(gridLayout(), this)),
+    : TfrmLineEntry(config.caption, parent), StringGrid1(new BillGrid(gridLayout(config.kind), this)),
       wareBox(new QComboBox(this)),
       wareInBox(config.kind == StockBillService::Kind::Transfer ? new QComboBox(this) : nullptr),
       handlerBox(new QComboBox(this)), Edit1(new QLineEdit(this)), Edit6(new QLineEdit(this)),
@@ -87,6 +87,7 @@ TfrmStockBillEntry::TfrmStockBillEntry(const Config &config, QWidget *parent)
 
     connect(StringGrid1, &BillGrid::lookupRequested, this, &TfrmStockBillEntry::myFindSP);
     watchUnits(StringGrid1, m_config.modeTag);
+    watchBatches(StringGrid1, wareBox);
     connect(StringGrid1, &BillGrid::linesChanged, this, &TfrmStockBillEntry::mySumMoney);
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmStockBillEntry::BitBtn1Click);
 
@@ -137,14 +138,20 @@ void TfrmStockBillEntry::BitBtn1Click()
 {
     EntryCheck refusal;
     QString num;
+    StockBill bill = currentBill();
     try {
-        num = StockBillService::save(m_config.kind, currentBill(), &refusal);
+        num = StockBillService::save(m_config.kind, bill, &refusal);
+        if (num.isEmpty() && overrideConfirmed(refusal)) {
+            bill.expiredConfirmed = true;
+            num = StockBillService::save(m_config.kind, bill, &refusal);
+        }
     } catch (const DbError &e) {
         Msg::error(this, e.text());
         return;
     }
     if (num.isEmpty()) {
-        Msg::show(this, refusal.message);
+        if (!refusal.confirmable)
+            Msg::show(this, refusal.message);
         if (refusal.field == QLatin1String("ware"))
             wareBox->setFocus();
         else if (refusal.field == QLatin1String("wareIn") && wareInBox)

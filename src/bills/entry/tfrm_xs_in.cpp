@@ -27,7 +27,7 @@ TfrmBillEntry::Config windowConfig()
     c.historyKind = QStringLiteral("XS");
     c.historyNoUnit = QStringLiteral("客户 不能为空！ 请在客户处 按回车 选择 客户！");
     c.historyNoGoods = QStringLiteral("商品 不能为空！ 请在商品信息处 按回车 选择 商品！");
-    c.grid = BillGrid::Layout::tenColumnsWithDiscount();
+    c.grid = BillGrid::Layout::tenColumnsWithDiscount().withBatches(false);
     c.grid.historyItem = true;
     c.save = &SalesIssueService::save;
     c.load = &SalesIssueService::load;

@@ -7,6 +7,7 @@ namespace {
 TfrmBillEntry::Config windowConfig()
 {
     TfrmBillEntry::Config c = TfrmBillEntry::Config::returnBill();
+    c.grid = c.grid.withBatches(true);
     c.modeTag = QStringLiteral("xsth");
     c.caption = QStringLiteral("销售退货单");
     c.infoGroup = QStringLiteral("客户信息");

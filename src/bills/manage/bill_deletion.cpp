@@ -106,24 +106,29 @@ QString s(const char *text) { return QString::fromUtf8(text); }
 void undoLines(const Rule &r, const QString &num, const QSqlRecord &header)
 {
     for (const LinePass &pass : r.passes) {
-        QSqlQuery q = Sql::exec(QStringLiteral("select SID, theCount, thePrice from %1 where theNum=? order by ID")
+        QSqlQuery q = Sql::exec(QStringLiteral("select SID, theCount, thePrice, thePH, theMade, theExpire from %1"
+                                               " where theNum=? order by ID")
                                     .arg(s(pass.linesTable)),
                                 {num});
         while (q.next()) {
             const qint64 sid = q.value(0).toLongLong();
             const double count = q.value(1).toDouble();
             const double price = q.value(2).toDouble();
+            // Batch-kept goods go back to (or out of) the batch the line moved; a line
+            // written before its goods were kept by batch, to the batch without a number.
+            const StockBatch batch{q.value(3).toString(), q.value(4).toString(), q.value(5).toString()};
             for (const Move &m : pass.moves) {
                 const QString ware = header.value(s(m.wareColumn)).toString();
                 // Goods put back take the goods' cost where the stock row has none; a
                 // transfer moves its cost below.
                 if (m.up && !pass.transfer)
-                    TfrmDM::KC_UpFillingCost(ware, sid, count);
+                    TfrmDM::KC_UpFillingCost(ware, sid, count, batch);
                 else if (m.up)
-                    TfrmDM::KC_Up(ware, sid, count);
+                    TfrmDM::KC_Up(ware, sid, count, batch);
                 else
-                    TfrmDM::KC_Do(ware, sid, count);
-                TfrmDM::SaveSList(s(m.ledgerType), num, ware, sid, m.up ? count : 0, m.up ? 0 : count, price);
+                    TfrmDM::KC_Do(ware, sid, count, batch);
+                TfrmDM::SaveSList(s(m.ledgerType), num, ware, sid, m.up ? count : 0, m.up ? 0 : count, price,
+                                  batch.number);
             }
             if (pass.transfer)
                 TfrmDM::moveCost(header.value(QStringLiteral("WName")).toString(),

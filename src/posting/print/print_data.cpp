@@ -93,21 +93,32 @@ QString keyedLine(const QString &table, const QString &priceFactor = {})
                           "%1.theCount as theBaseCount")
         .arg(table, priceFactor);
 }
+
+// The remark of a line, with the batch and its expiry after it on lines of goods kept by
+// batch (thePH not NULL).
+QString remarkWithBatch(const QString &table)
+{
+    return QStringLiteral("CASE WHEN %1.thePH IS NULL THEN %1.Remark ELSE trim(coalesce(%1.Remark, '')"
+                          " || CASE WHEN %1.thePH <> '' THEN ' 批号 ' || %1.thePH ELSE '' END"
+                          " || CASE WHEN %1.theExpire <> '' THEN ' 有效期至 ' || %1.theExpire ELSE '' END) END as Remark")
+        .arg(table);
+}
 } // namespace
 
 QString goodsLines(const QString &table)
 {
     return QStringLiteral("select theName,theStand,%2,theSum,theBH,"
-                          "%1.Remark as Remark,SShop.theNum as theNum from %1 "
+                          "%3,SShop.theNum as theNum from %1 "
                           "INNER JOIN SShop ON %1.SID = SShop.ID Where %1.theNum=? order by theBH")
-        .arg(table, keyedLine(table));
+        .arg(table, keyedLine(table), remarkWithBatch(table));
 }
 
 QString salesLines(bool customFields)
 {
     return QStringLiteral("select theName,theStand,%1,theSum,theBH,"
-                          "UXS_List.Remark as Remark,SShop.theNum as theNum,UXS_List.theZK as theZK")
-               .arg(keyedLine(QStringLiteral("UXS_List"), QStringLiteral("*UXS_List.theZK/100")))
+                          "%2,SShop.theNum as theNum,UXS_List.theZK as theZK")
+               .arg(keyedLine(QStringLiteral("UXS_List"), QStringLiteral("*UXS_List.theZK/100")),
+                    remarkWithBatch(QStringLiteral("UXS_List")))
            + (customFields ? QStringLiteral(",theCS1,theCS2,theCS3") : QString())
            + QStringLiteral(" from UXS_List INNER JOIN SShop ON UXS_List.SID = SShop.ID "
                             "Where UXS_List.theNum=? order by theBH");
