@@ -6,7 +6,8 @@
 // as a click on it would: a dialog is photographed once it shows and then closed, a list
 // window is queried once and photographed inside the main window; then the rights dialogs
 // of 用户管理, the goods ledger, the edit window of goods sold in several units and a
-// sales issue keyed in them with its unit menu open. Writes OUTDIR/<item>.png
+// sales issue keyed in them with its unit menu open, and a sales issue of goods kept by batch
+// with its batch menu open. Writes OUTDIR/<item>.png
 // and OUTDIR/shots.txt ("<top menu>\t<item>\t<caption>\t<file>" per picture). Run it under a real X
 // display (tools/make_guide_shots.sh starts one with Xvfb) so fonts and styles are those a
 // user sees.
@@ -22,6 +23,8 @@
 #include "bills/retail/tfrm_retail_pay.h"
 #include "bills/retail/tfrm_retail_return.h"
 #include "bills/stocktake/stock_take_service.h"
+#include "bills/entry/purchase_receipt_service.h"
+#include "masterdata/goods_service.h"
 #include "posting/print/pdf_file_target.h"
 #include "posting/print/report_engine.h"
 #include "bills/entry/tfrm_xs_in.h"
@@ -131,6 +134,42 @@ int main(int argc, char *argv[])
         }
         if (!refusal.isEmpty())
             std::fprintf(stderr, "stock-take: %s\n", qPrintable(refusal));
+    }
+    // Goods kept by batch: the item with the most stock in the main warehouse, received in
+    // three batches (one expired, one near its expiry, one a year away), so that 批次库存查询
+    // and 近效期预警 list them and a sales issue shows the batch columns.
+    const qint64 batchGoods = Sql::scalar(QStringLiteral("SELECT SID FROM UKC WHERE WName = ? ORDER BY theCount DESC, SID"),
+                                          {myCK})
+                                  .toLongLong();
+    if (batchGoods != 0) {
+        GoodsService::setBatchKept(int(batchGoods), true, 365);
+        EntryBill b;
+        b.unitId = Sql::scalar(QStringLiteral("SELECT ID FROM SUnits WHERE theType <> '客户' AND theDel = '否' ORDER BY ID"))
+                       .toLongLong();
+        b.unitName = Sql::scalar(QStringLiteral("SELECT theName FROM SUnits WHERE ID = ?"), {b.unitId}).toString();
+        b.billDate = workDate.toString(Qt::ISODate);
+        b.ware = myCK;
+        b.handler = myJSR;
+        b.method = myZH;
+        b.person = mySFKR;
+        b.paid = QStringLiteral("0");
+        const struct { const char *batch; int made; } batches[] = {{"L2301", -370}, {"L2312", -350}, {"L2403", 0}};
+        const QString price = QString::number(Sql::scalar(QStringLiteral("SELECT theJH FROM SShop WHERE ID = ?"),
+                                                          {batchGoods}).toDouble());
+        for (const auto &x : batches) {
+            EntryLine l;
+            l.row = int(b.lines.size()) + 1;
+            l.goodsId = batchGoods;
+            l.quantity = QStringLiteral("12");
+            l.price = price;
+            l.amount = QString::number(12 * price.toDouble());
+            l.batch = QString::fromLatin1(x.batch);
+            l.made = workDate.addDays(x.made).toString(Qt::ISODate);
+            b.lines.append(l);
+        }
+        EntryCheck refusal;
+        if (PurchaseReceiptService::save(b, &refusal).isEmpty())
+            std::fprintf(stderr, "batches: %s\n", qPrintable(refusal.message));
     }
     QStringList codes;
     for (const MenuItemDef &item : MenuCatalogue::codedItems())
@@ -329,6 +368,34 @@ int main(int argc, char *argv[])
         });
         emit g->unitRequested(line);
         list << "-\tN26\t销售出库单（多单位）\tbill_units.png\n";
+    }
+    // A sales issue of 20 of the batch goods, more than one batch holds, with the batch menu
+    // of the line open.
+    if (batchGoods != 0) {
+        TfrmXS_In bill(&main);
+        bill.show();
+        BillGrid *g = bill.StringGrid1;
+        const QString code = Sql::scalar(QStringLiteral("SELECT theNum FROM SShop WHERE ID = ?"), {batchGoods}).toString();
+        g->setCurrent(1, g->layout().codeColumn);
+        g->setText(1, g->layout().codeColumn, code);
+        emit g->lookupRequested();
+        g->setCurrent(1, g->layout().quantityColumn);
+        g->setText(1, g->layout().quantityColumn, QStringLiteral("20"));
+        g->recomputeAmount(1);
+        emit g->linesChanged();
+        g->setCurrent(1, g->layout().batchColumn);
+        settle(400);
+        QTimer::singleShot(500, [&] {
+            QRect frame = bill.frameGeometry();
+            if (const QWidget *popup = QApplication::activePopupWidget())
+                frame = frame.united(popup->geometry());
+            QGuiApplication::primaryScreen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                .save(out + QStringLiteral("/bill_batches.png"));
+            if (QWidget *popup = QApplication::activePopupWidget())
+                popup->close();
+        });
+        emit g->batchRequested(1);
+        list << "-\tN26\t销售出库单（批次）\tbill_batches.png\n";
     }
     list.flush();
     Database::close();

@@ -41,7 +41,7 @@ ShopSettings ShopSettings::load()
     for (int i = 0; i < 3; ++i)
         s.cs[i] = text(19 + i);
     s.csPrint = flag(22);
-    s.expDays = q.value(23).isNull() ? QStringLiteral("30") : text(23);
+    s.expDays = q.value(23).toInt() > 0 ? text(23) : QStringLiteral("30");
     s.drawer = CashDrawerSettings::load();
     return s;
 }
@@ -73,8 +73,8 @@ SaveResult ShopSettings::save(const ShopSettings &s)
                   ? QStringLiteral("近效期预警天数 不能为空！")
                   : FieldText::number(s.expDays.trimmed().left(ExpDaysMax + 1), FieldText::Digits,
                                       QStringLiteral("近效期预警天数"), &expDays);
-    if (refusal.isEmpty() && s.expDays.trimmed().size() > ExpDaysMax)
-        refusal = QStringLiteral("近效期预警天数 不能超过 %1 位数字！").arg(ExpDaysMax);
+    if (refusal.isEmpty() && (s.expDays.trimmed().size() > ExpDaysMax || expDays < 1))
+        refusal = QStringLiteral("近效期预警天数 应为 1 到 9999 天！");
     if (!refusal.isEmpty())
         return SaveResult::refused(refusal, QStringLiteral("theExpDays"));
     refusal = s.drawer.check();

@@ -72,5 +72,5 @@ void StockPosting::SaveSList(const QString &type, const QString &billNum, const 
                              " coalesce((SELECT round(theCount, 4) FROM UKC WHERE WName = ? AND SID = ?), 0), ?, ?)"),
               {myWorkDate, type, billNum, ware, goodsId, Sql::money(quantityIn),
                Sql::money(quantityOut), Sql::money(price), ware, goodsId, myUserName,
-               batch.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(batch)});
+               batch.isNull() ? QStringLiteral("") : batch});
 }

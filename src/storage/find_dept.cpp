@@ -28,5 +28,6 @@ void FindDept()
     myCS2 = text(15);
     myCS3 = text(16);
     myCS = flag(17);
-    myExpDays = row && !q.value(18).isNull() ? q.value(18).toInt() : 30;
+    // 0 (a file from before the setting): the default.
+    myExpDays = row && q.value(18).toInt() > 0 ? q.value(18).toInt() : 30;
 }

@@ -105,7 +105,7 @@ QList<Table> buildTables()
                         {"theJH", BIT}, {"theXS", BIT}, {"theJH1", BIT}, {"theXS1", BIT},
                         {"theCB", V(12)}, {"theFKC", BIT}, {"theCS1", V(10)}, {"theCS2", V(10)},
                         {"theCS3", V(10)}, {"theCS", BIT},
-                        // Days ahead the near-expiry alarm looks (NULL: 30).
+                        // Days ahead the near-expiry alarm looks (0: the default, 30).
                         {"theExpDays", INT, 8}}});
     t.append({"SDJ", {{"theName", T}}});
     t.append({"UKC", {{"WName", T}, {"SID", INT}, {"theCount", NUM}, {"theCB", MONEY}}});

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScreen>
 #include <QStyledItemDelegate>
 
 // The cell editor: filters typed characters by the column's rule, hands Enter to the grid
@@ -242,8 +243,20 @@ void BillGrid::updateBatchColumns()
     bool any = false;
     for (int l = 1; l <= kLines && !any; ++l)
         any = lineBatched(l);
+    const bool wasHidden = isColumnHidden(m_layout.batchColumn);
     for (int c = m_layout.batchColumn; c < m_layout.batchColumn + 3; ++c)
         setColumnHidden(c, !any);
+    // Shown, the columns widen the window (as far as the screen allows) rather than hide
+    // behind the scroll bar.
+    QWidget *top = window();
+    if (!any || !wasHidden || !top || top == this || !top->isVisible())
+        return;
+    const int lack = horizontalHeader()->length() - viewport()->width() + 2;
+    if (lack <= 0)
+        return;
+    const QScreen *screen = top->screen();
+    const int room = screen ? screen->availableGeometry().width() - top->frameGeometry().width() : lack;
+    top->resize(top->width() + qMin(lack, qMax(0, room)), top->height());
 }
 
 bool BillGrid::batchCellClosed(int line, int column) const

@@ -114,6 +114,8 @@ void TestSettings::shopInformationSavesAndEndsTheProgram()
     w.costButton(1)->setChecked(true);
     w.captionEdit(1)->setText("颜色");
     w.printBox()->setChecked(true);
+    QCOMPARE(w.expDaysEdit()->text(), QString("30"));   // the near-expiry alarm's default
+    w.expDaysEdit()->setText("45");
     QVERIFY(!w.drawerBox()->isChecked());       // the till's drawer is off until set up
     w.drawerBox()->setChecked(true);
     w.drawerKindBox()->setCurrentText("设备文件");
@@ -132,6 +134,7 @@ void TestSettings::shopInformationSavesAndEndsTheProgram()
     QCOMPARE(myCB, QString("先进先出"));
     QVERIFY(myFKC && myJH && !myXS1 && myCS);
     QCOMPARE(myTX, QString("False"));
+    QCOMPARE(myExpDays, 45);
 }
 
 void TestSettings::shopInformationRefusals_data()
@@ -140,7 +143,7 @@ void TestSettings::shopInformationRefusals_data()
     QTest::addColumn<QString>("kcMin");
     QTest::addColumn<QString>("kcMax");
     QTest::addColumn<QString>("message");
-    QTest::addColumn<int>("focus");   // 0 name, 1 lowest, 2 highest, 3 the drawer's printer
+    QTest::addColumn<int>("focus");   // 0 name, 1 lowest, 2 highest, 3 the drawer's printer, 4 days ahead
     QTest::addColumn<bool>("drawer");
     QTest::newRow("empty name") << "" << "0" << "10" << "本店名称 不能为空！" << 0 << false;
     QTest::newRow("empty lowest") << "店" << "" << "10" << "最低库存 不能为空！" << 1 << false;
@@ -148,6 +151,7 @@ void TestSettings::shopInformationRefusals_data()
     QTest::newRow("empty highest") << "店" << "0" << " " << "最高库存 不能为空！" << 2 << false;
     QTest::newRow("highest not a number") << "店" << "0" << "abc" << "最高库存 只能录入数字，请重新录入！" << 2 << false;
     QTest::newRow("drawer on without a printer") << "店" << "0" << "10" << "钱箱的打印机 不能为空！" << 3 << true;
+    QTest::newRow("no days ahead") << "店" << "0" << "10" << "近效期预警天数 应为 1 到 9999 天！" << 4 << false;
 }
 
 void TestSettings::shopInformationRefusals()
@@ -168,9 +172,11 @@ void TestSettings::shopInformationRefusals()
     w.minEdit()->setText(kcMin);
     w.maxEdit()->setText(kcMax);
     w.drawerBox()->setChecked(drawer);
+    if (focus == 4)
+        w.expDaysEdit()->setText("0");
     w.saveButton()->click();
     QCOMPARE(Msg::lastText(), message);
-    QLineEdit *edits[] = {w.nameEdit(), w.minEdit(), w.maxEdit(), w.drawerTargetEdit()};
+    QLineEdit *edits[] = {w.nameEdit(), w.minEdit(), w.maxEdit(), w.drawerTargetEdit(), w.expDaysEdit()};
     QCOMPARE(QApplication::focusWidget(), edits[focus]);
     QCOMPARE(settingsRow(), before);
     QCOMPARE(TestDb::count("SCashDrawer"), 0);

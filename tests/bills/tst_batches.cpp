@@ -154,7 +154,8 @@ private slots:
         // Goods not kept by batch post no batch at all.
         QVERIFY(!s.receive({line(s.plain, 4, 2, "X", "2024-01-01")}).isEmpty());
         QCOMPARE(TestDb::count("UBatch", "SID=?", {s.plain}), 0);
-        QCOMPARE(TestDb::rows("select coalesce(thePH,'-') from UJH_List where SID=?", {s.plain}), QStringList{"-"});
+        QCOMPARE(TestDb::rows("select thePH from UJH_List where SID=?", {s.plain}), QStringList{""});
+        QCOMPARE(TestDb::rows("select thePH from SList where SID=?", {s.plain}), QStringList{""});
         QVERIFY(Shop::booksHold());
     }
 

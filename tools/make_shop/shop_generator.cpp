@@ -358,23 +358,24 @@ ShopSummary Generator::run()
         m_header[k] = std::make_unique<Insert>(QStringLiteral("Insert Into %1(%2) Values(%3)").arg(t, cols, marks.join(',')));
         if (k == XS)
             m_line[k] = std::make_unique<Insert>(QStringLiteral(
-                "insert into UXS_List(theNum,SID,thePrice,theCount,theSum,theJJ,Remark,theBH,theZK,theUName,theRate,theUCount,theUPrice)"
-                " Values(?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+                "insert into UXS_List(theNum,SID,thePrice,theCount,theSum,theJJ,Remark,theBH,theZK,theUName,theRate,theUCount,theUPrice,"
+                "thePH,theMade,theExpire) Values(?,?,?,?,?,?,?,?,?,?,?,?,?,'','','')"));
         else if (k != FK && k != SK)
             m_line[k] = std::make_unique<Insert>(QStringLiteral(
-                "insert into %1(theNum,SID,thePrice,theCount,theSum,Remark,theBH,theUName,theRate,theUCount,theUPrice)"
-                " Values(?,?,?,?,?,?,?,?,?,?,?)").arg(kKinds[k].lines));
+                "insert into %1(theNum,SID,thePrice,theCount,theSum,Remark,theBH,theUName,theRate,theUCount,theUPrice,"
+                "thePH,theMade,theExpire) Values(?,?,?,?,?,?,?,?,?,?,?,'','','')").arg(kKinds[k].lines));
     }
     m_lineIn = std::make_unique<Insert>(QStringLiteral(
-        "insert into UCZ_I_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH,theUName,theRate,theUCount,theUPrice)"
-        " Values(?,?,?,?,?,?,?,?,?,?,?)"));
+        "insert into UCZ_I_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH,theUName,theRate,theUCount,theUPrice,"
+        "thePH,theMade,theExpire) Values(?,?,?,?,?,?,?,?,?,?,?,'','','')"));
     const char *settleTables[4][3] = {{"UJH_FK", "theFKR", "FKDate"}, {"UCG_O_SK", "theSKR", "SKDate"},
                                       {"UXS_SK", "theSKR", "SKDate"}, {"UXS_O_FK", "theFKR", "FKDate"}};
     for (int i = 0; i < 4; ++i)
         m_settle[i] = std::make_unique<Insert>(QStringLiteral("Insert Into %1(theNum, theMoney, AName, %2, %3, Remark) Values (?, ?, ?, ?, ?, ?)")
                                                    .arg(settleTables[i][0], settleTables[i][1], settleTables[i][2]));
     m_slist = std::make_unique<Insert>(QStringLiteral(
-        "INSERT INTO SList (theDate, theType, theNum, WName, SID, ICount, OCount, SPrice, WCount, UName) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        "INSERT INTO SList (theDate, theType, theNum, WName, SID, ICount, OCount, SPrice, WCount, UName, thePH)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"));
     m_ulist = std::make_unique<Insert>(QStringLiteral(
         "INSERT INTO UList (theDate, theType, theNum, theIn, theOut, MName, UName, IName) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
 

@@ -238,10 +238,8 @@ QString marks() { return QStringLiteral(",?,?,?"); }
 
 QVariantList values(const EntryLine &l)
 {
-    if (!l.batched) {
-        const QVariant none(QMetaType::fromType<QString>());
-        return {none, none, none};
-    }
+    if (!l.batched)
+        return {QStringLiteral(""), QStringLiteral(""), QStringLiteral("")};
     return {nonNull(l.batch), nonNull(l.made), nonNull(l.expiry)};
 }
 

@@ -65,7 +65,7 @@ EntryCheck checkIn(const EntryLines &lines, const QString &field, int column);
 // The batch a prepared line posts (empty for goods not kept by batch).
 StockBatch batchOf(const EntryLine &line);
 
-// ",thePH,theMade,theExpire" / ",?,?,?" / the line's values (NULL for goods not kept by batch).
+// ",thePH,theMade,theExpire" / ",?,?,?" / the line's values (empty for goods not kept by batch).
 QString columns();
 QString marks();
 QVariantList values(const EntryLine &line);

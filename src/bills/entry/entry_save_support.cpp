@@ -231,9 +231,9 @@ EntryLines readLines(const QString &statement, const QString &billNum)
         l.factor = num("换算");
         l.amount = num("金额");
         l.remark = q.value(QStringLiteral("备注")).toString();
-        // A line of batch-kept goods names its batch, the one without a number as ''.
-        if (hasBatch && !q.value(QStringLiteral("批号")).isNull()) {
-            l.batched = true;
+        // A line of batch-kept goods names its batch; one without a number is taken from
+        // the batches again when the bill is saved.
+        if (hasBatch && !q.value(QStringLiteral("批号")).toString().isEmpty()) {
             l.batch = q.value(QStringLiteral("批号")).toString();
             l.made = q.value(QStringLiteral("生产日期")).toString();
             l.expiry = q.value(QStringLiteral("有效期至")).toString();

@@ -111,7 +111,7 @@ bool loadBill(const QString &headerStatement, const HeaderAliases &aliases, cons
 // Lines of a bill read back for re-editing, ordered by their line number. `statement`
 // selects 商品编码, 商品名称, 规格型号, 单位, 单价, [折扣,] 数量, 金额, 备注, SID with the
 // bill number bound, the figures as keyed (see keyedSelect), 换算 the unit's rate, and
-// 批号, 生产日期, 有效期至 the batch (NULL: goods not kept by batch).
+// 批号, 生产日期, 有效期至 the batch (empty: goods not kept by batch, or no number).
 // keyedSelect(L, S): those columns for the lines table aliased L joined with SShop S.
 EntryLines readLines(const QString &statement, const QString &billNum);
 QString keyedSelect(const QString &lines);

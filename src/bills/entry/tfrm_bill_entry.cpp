@@ -380,8 +380,8 @@ void TfrmBillEntry::fillLine(int line, const EntryLine &l)
     if (g.rateColumn >= 0)
         cells.insert(g.rateColumn, l.factor.isEmpty() ? QStringLiteral("1") : l.factor);
     // A batch line read back keeps the batch it was saved with.
-    if (g.batchColumn >= 0 && l.batched) {
-        cells.insert(g.batchColumn, l.batch.isEmpty() && !g.batchesIn ? BillGrid::noNumberText() : l.batch);
+    if (g.batchColumn >= 0 && !l.batch.isEmpty()) {
+        cells.insert(g.batchColumn, l.batch);
         cells.insert(g.batchColumn + 1, l.made);
         cells.insert(g.batchColumn + 2, l.expiry);
         cells.insert(g.batchPickColumn, QStringLiteral("1"));

@@ -95,10 +95,11 @@ QString keyedLine(const QString &table, const QString &priceFactor = {})
 }
 
 // The remark of a line, with the batch and its expiry after it on lines of goods kept by
-// batch (thePH not NULL).
+// batch (lines of other goods, and lines written before batches, have neither).
 QString remarkWithBatch(const QString &table)
 {
-    return QStringLiteral("CASE WHEN %1.thePH IS NULL THEN %1.Remark ELSE trim(coalesce(%1.Remark, '')"
+    return QStringLiteral("CASE WHEN coalesce(%1.thePH, '') = '' AND coalesce(%1.theExpire, '') = '' THEN %1.Remark"
+                          " ELSE trim(coalesce(%1.Remark, '')"
                           " || CASE WHEN %1.thePH <> '' THEN ' 批号 ' || %1.thePH ELSE '' END"
                           " || CASE WHEN %1.theExpire <> '' THEN ' 有效期至 ' || %1.theExpire ELSE '' END) END as Remark")
         .arg(table);
