@@ -13,6 +13,7 @@
 #include "bills/manage/bill_deletion.h"
 #include "check/consistency_check.h"
 #include "masterdata/goods_service.h"
+#include "masterdata/sheet_import.h"
 #include "support/test_db.h"
 
 using namespace BillFixture;
@@ -355,6 +356,34 @@ private slots:
         QCOMPARE(r.field, refusal);
         if (refusal.isEmpty())
             QCOMPARE(TestDb::rows("select theBatch, theLife from SShop where theNum='Y001'"), QStringList{stored});
+    }
+
+    // The goods import's optional 批次管理 and 保质期天数: the opening stock of a goods item
+    // kept by batch is its batch without a number; a shelf life that is not digits stops it.
+    void importKeepsBatch()
+    {
+        Shop s;
+        const QStringList titles = ShopImport::titles() + QStringList{"批次管理", "保质期天数"};
+        QStringList row = {"", "", "酸奶", "", "", "", "", "杯", "3", "5", "8", "", "", "是", "21"};
+        QStringList plain = row;
+        plain[2] = "纸巾";
+        plain[13] = "";
+        SheetTable t;
+        const QList<QStringList> rows = {titles, row, plain};
+        for (int r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows.at(r).size(); ++c)
+                t.set(r, c, rows.at(r).at(c));
+        const ImportResult r = ShopImport::run(t, true, kW1);
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(TestDb::rows("select theName, theBatch, theLife from SShop where theName in ('酸奶','纸巾') order by theName"),
+                 QStringList({"纸巾|0|0", "酸奶|1|21"}));
+        QCOMPARE(TestDb::rows("select b.thePH, b.theCount from UBatch b join SShop g on g.ID=b.SID where g.theName='酸奶'"),
+                 QStringList{"|8"});
+        QVERIFY(Shop::booksHold());
+        t.set(1, 14, QStringLiteral("三周"));
+        t.set(1, 2, QStringLiteral("豆奶"));
+        QVERIFY(!ShopImport::run(t, false, kW1).ok);
+        QCOMPARE(TestDb::count("SShop", "theName='豆奶'"), 0);
     }
 
     // The check's batch rules, each broken by one bent row.
