@@ -11,6 +11,8 @@
 #include "support/test_db.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -404,12 +406,21 @@ private slots:
             QSKIP("a damaged database file: the server keeps no file of ours to damage");
         const QString copy = m_db->appPath() + QStringLiteral("damaged.edb");
         Sql::exec(QStringLiteral("VACUUM INTO ?"), {copy});
+        qint64 ledgerRoot = 0;
+        {
+            QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+            probe.setDatabaseName(copy);
+            QVERIFY(probe.open());
+            QSqlQuery q(probe);
+            QVERIFY(q.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'SList'")) && q.next());
+            ledgerRoot = q.value(0).toLongLong();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("probe"));
         QFile f(copy);
         QVERIFY(f.open(QIODevice::ReadWrite));
         const qint64 pageSize = 4096;
-        const qint64 pages = f.size() / pageSize;
-        QVERIFY(pages > 20);
-        f.seek(pageSize * (pages / 2));
+        QVERIFY(f.size() / pageSize > 20 && ledgerRoot > 1);
+        f.seek(pageSize * (ledgerRoot - 1));
         f.write(QByteArray(pageSize * 4, '\x5a'));
         f.close();
         const QString live = Database::filePath();
