@@ -1070,7 +1070,7 @@ CheckRule batchLedgerRule(const QString &caption, int limit)
                              " FROM SList l JOIN SShop g ON g.ID = l.SID WHERE g.theBatch = 1) x"
                              " GROUP BY x.WName, x.SID, x.PH HAVING abs(sum(x.b) - sum(x.l)) > %1"
                              " ORDER BY x.WName, x.SID, x.PH")
-                  .arg(kSumTol));
+                  .arg(kSumTolerance));
     return r.take();
 }
 
@@ -1086,7 +1086,7 @@ CheckRule batchStockRule(const QString &caption, int limit)
                              " UNION ALL SELECT b.WName, b.SID, 0, b.theCount FROM UBatch b) x"
                              " GROUP BY x.WName, x.SID HAVING abs(sum(x.k) - sum(x.b)) > %1"
                              " ORDER BY x.WName, x.SID")
-                  .arg(kSumTol));
+                  .arg(kSumTolerance));
     return r.take();
 }
 
