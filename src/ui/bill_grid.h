@@ -88,6 +88,8 @@ public:
     static QString noNumberText();
 
     explicit BillGrid(const Layout &layout, QWidget *parent = nullptr);
+    // The item view's public edit() stays reachable beside the override below.
+    using QTableWidget::edit;
 
     const Layout &layout() const { return m_layout; }
 
@@ -139,7 +141,6 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
-    using QTableWidget::edit;
     bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
 
 private:
