@@ -64,7 +64,8 @@ void TestClean::eachGroupEmptiesExactlyItsTables_data()
          "URetailShiftLine", "UXS", "UXS_List", "UXS_SK"},
         {"URetailReturn", "URetailShift", "URetailShiftBill", "URetailShiftLine", "UXS_O", "UXS_O_FK", "UXS_O_List"}, {"UDB", "UDB_List"}, {"UBS", "UBS_List", "UPD", "UPD_List"},
         {"UBY", "UBY_List", "UPD", "UPD_List"}, {"UCZ", "UCZ_I_List", "UCZ_O_List"}, {"UFK"}, {"USK"},
-        {"SWare", "UKC", "UList", "UPD", "UPD_List"}, {"SList", "SShop", "SShopPrice", "SShopUnit", "SType", "UPD", "UPD_List", "URetailHold", "URetailHoldLine"},
+        {"SWare", "UBatch", "UKC", "UList", "UPD", "UPD_List"},
+        {"SList", "SShop", "SShopPrice", "SShopUnit", "SType", "UBatch", "UPD", "UPD_List", "URetailHold", "URetailHoldLine"},
         {"SMember", "SUnits", "SUnitsQC"}};
     for (int i = 0; i < expected.size(); ++i)
         QTest::newRow(qPrintable(DataReset::groups().at(i).caption)) << i << expected.at(i);

@@ -208,7 +208,7 @@ void TestUsers::menuRightsApplyAtNextSignIn()
     {
         TfrmLevel w(id, "收银员");
         QCOMPARE(w.windowTitle(), QString("收银员 的操作权限设置"));
-        QCOMPARE(w.list()->count(), 83);
+        QCOMPARE(w.list()->count(), 86);
         QCOMPARE(w.list()->item(0)->text(), QString("000&本店信息 "));
         for (int i = 0; i < w.list()->count(); ++i)
             QCOMPARE(w.list()->item(i)->checkState(), Qt::Unchecked);
@@ -238,7 +238,7 @@ void TestUsers::menuRightsApplyAtNextSignIn()
     {
         TfrmLevel w(id, "收银员");
         w.allBox()->click();
-        QCOMPARE(w.ticked().size(), 83);
+        QCOMPARE(w.ticked().size(), 86);
         QVERIFY(w.flagBox(0)->isChecked() && w.flagBox(2)->isChecked());
         w.allBox()->click();
         QVERIFY(w.ticked().isEmpty());

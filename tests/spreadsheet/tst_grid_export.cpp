@@ -133,7 +133,7 @@ void TestGridExport::everyWindowHasItsColumns_data()
         {"TfrmBB_D", "AF"},   {"TfrmBB_M", "AF"},    {"TfrmBB_Y", "AF"},    {"TfrmJH_FKQ", "O"},
         {"TfrmCG_O_SKQ", "O"}, {"TfrmXS_SKQ", "O"},  {"TfrmXS_O_FKQ", "O"}, {"TfrmBB_CG", "D"},
         {"TfrmBB_CT", "D"},   {"TfrmBB_XS", "D"},    {"TfrmBB_XT", "D"},    {"TfrmStockTakeManage", "S"},
-        {"TfrmRetailShifts", "K"}};
+        {"TfrmRetailShifts", "K"}, {"TfrmBatchStock", "N"}};
     for (const auto &r : rows)
         QTest::newRow(r.first) << QString(r.first) << QString(r.second);
     QCOMPARE(ExportParams::windows().size(), rows.size());
@@ -151,7 +151,7 @@ void TestGridExport::everyWindowHasItsColumns()
     QCOMPARE(p->lastColumn(), index - 1);
     for (const ExportColumn &c : p->columns)
         if (c.text)
-            QVERIFY2(c.field.contains("日期") || c.field == "商品编码" || c.field == "会员卡号", qPrintable(c.field));
+            QVERIFY2(c.field.contains("日期") || c.field == "商品编码" || c.field == "会员卡号" || c.field == "批号" || c.field == "有效期至", qPrintable(c.field));
 }
 
 void TestGridExport::goodsListInSortedOrder()
