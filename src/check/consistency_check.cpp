@@ -2,11 +2,10 @@
 #include "storage/database.h"
 #include "posting/num_to_char.h"
 #include "storage/db_error.h"
-#include "storage/db_messages.h"
 #include "storage/dialect.h"
 #include "storage/row_scan.h"
+#include "storage/shared_read.h"
 #include "storage/sql.h"
-#include "storage/transaction_guard.h"
 #include "storage/unit_openings.h"
 
 #include <QHash>
@@ -18,6 +17,7 @@
 #include <cstring>
 #include <algorithm>
 #include <functional>
+#include <future>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -187,8 +187,6 @@ int compareNoCase(const QString &a, const QString &b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-using TextKey = std::pair<QString, QString>;     // caseKey of each
-
 bool same(QByteArrayView a, const QByteArray &b)
 {
     return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.constData(), size_t(a.size())) == 0);
@@ -200,7 +198,7 @@ bool same(QByteArrayView a, const QByteArray &b)
 class BillRun
 {
 public:
-    using Sink = std::function<void(const QString &num, const QString &type, qint64 rows, double sum)>;
+    using Sink = std::function<void(const QByteArray &num, const QByteArray &type, qint64 rows, double sum)>;
     explicit BillRun(Sink sink)
         : m_sink(std::move(sink))
     {
@@ -220,7 +218,7 @@ public:
     void flush()
     {
         if (m_rows > 0)
-            m_sink(QString::fromUtf8(m_num), QString::fromUtf8(m_type), m_rows, m_sum);
+            m_sink(m_num, m_type, m_rows, m_sum);
         m_rows = 0;
         m_sum = 0;
     }
@@ -235,12 +233,16 @@ private:
 // Expected against held rows per bill number and type: how many rows and what they add
 // up to, as the bills say and as a log holds them. A key either side lacks counts as none.
 // The rows of one bill come one after another, so they are summed before they are looked
-// up.
+// up. Keys are the texts' UTF-8 with ASCII letters folded, as the database compares them:
+// a million bills are looked up with no text made.
 class Reconcile
 {
 public:
-    void expect(const QString &num, const QString &type, qint64 rows, double sum) { add(num, type, rows, sum, true); }
-    void held(const QString &num, const QString &type, qint64 rows, double sum) { add(num, type, rows, sum, false); }
+    void expect(const QString &num, const QString &type, qint64 rows, double sum)
+    {
+        add(num.toUtf8(), type.toUtf8(), rows, sum, true);
+    }
+    void held(const QByteArray &num, const QByteArray &type, qint64 rows, double sum) { add(num, type, rows, sum, false); }
 
     // Adds each key whose row counts differ or whose sums differ by more than `tolerance`,
     // in the order of number and type, as (number, type, rows expected, rows held, sum
@@ -268,7 +270,7 @@ private:
         double expectedSum = 0, heldSum = 0;
     };
 
-    void add(const QString &num, const QString &type, qint64 rows, double sum, bool expected)
+    void add(const QByteArray &num, const QByteArray &type, qint64 rows, double sum, bool expected)
     {
         if (m_rows == 0 || expected != m_expected || num != m_num || type != m_type) {
             flush();
@@ -280,23 +282,37 @@ private:
         m_sum += sum;
     }
 
+    void fold(const QByteArray &text)
+    {
+        for (const char c : text)
+            m_key.append(c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c);
+    }
+
     void flush()
     {
         if (m_rows == 0 && m_sum == 0)
             return;
-        Side &v = m_keys[{caseKey(m_num), caseKey(m_type)}];
-        if (v.num.isNull()) {
-            v.num = m_num.isNull() ? QStringLiteral("") : m_num;
-            v.type = m_type;
+        m_key.resize(0);
+        fold(m_num);
+        m_key.append('\0');
+        fold(m_type);
+        auto it = m_keys.find(m_key);
+        if (it == m_keys.end()) {
+            it = m_keys.insert(m_key, Side{});
+            const QString num = QString::fromUtf8(m_num);
+            it->num = num.isNull() ? QStringLiteral("") : num;
+            it->type = QString::fromUtf8(m_type);
         }
+        Side &v = *it;
         (m_expected ? v.expectedRows : v.heldRows) += m_rows;
         (m_expected ? v.expectedSum : v.heldSum) += m_sum;
         m_rows = 0;
         m_sum = 0;
     }
 
-    QHash<TextKey, Side> m_keys;
-    QString m_num, m_type;     // the rows being summed
+    QHash<QByteArray, Side> m_keys;
+    QByteArray m_key;          // the key being looked up
+    QByteArray m_num, m_type;  // the rows being summed
     bool m_expected = false;
     qint64 m_rows = 0;
     double m_sum = 0;
@@ -359,6 +375,7 @@ struct LedgerPass
         std::vector<qint64> m_sids;
     };
 
+    QSqlDatabase db;
     QHash<QString, int> wares;                 // by caseKey
     StockTable stock;
     Reconcile bills;
@@ -372,16 +389,18 @@ struct LedgerPass
         return it != wares.cend() ? *it : *wares.insert(key, int(wares.size()));
     }
 
-    explicit LedgerPass(int limit)
+    // Reads on the connection `db`, which the stock's own rows are read on after it.
+    LedgerPass(const QSqlDatabase &db, int limit)
+        : db(db)
     {
         const QByteArray import = QStringLiteral("商品导入").toUtf8();
         const QByteArray correction = QStringLiteral("修改库存").toUtf8();
         QByteArray lastWare;
         int ware = -1;
-        BillRun run([this](const QString &num, const QString &type, qint64 rows, double sum) {
+        BillRun run([this](const QByteArray &num, const QByteArray &type, qint64 rows, double sum) {
             bills.held(num, type, rows, sum);
         });
-        RowScan q(QStringLiteral("SELECT ID, theNum, theType, WName, SID, ICount, OCount, WCount FROM SList ORDER BY ID"));
+        RowScan q(db, QStringLiteral("SELECT ID, theNum, theType, WName, SID, ICount, OCount, WCount FROM SList ORDER BY ID"));
         while (q.next()) {
             const QByteArrayView num = q.utf8(1);
             const QByteArrayView type = q.utf8(2);
@@ -429,7 +448,7 @@ CheckRule stockRule(const QString &caption, int limit, LedgerPass &pass)
     RuleBuilder r(caption,
                   {QStringLiteral("仓库"), QStringLiteral("商品ID"), QStringLiteral("库存数量"), QStringLiteral("台账结存")},
                   limit);
-    RowScan q(QStringLiteral("SELECT WName, SID, theCount FROM UKC"));
+    RowScan q(pass.db, QStringLiteral("SELECT WName, SID, theCount FROM UKC"));
     while (q.next()) {
         const QString ware = q.text(0);
         LedgerPass::Stock &s = pass.stock.at(pass.wareId(ware), q.integer(1));
@@ -550,13 +569,13 @@ public:
 
     // Counts the rows of `table` per number and sums its `columns` (none, one or two);
     // throws DbError when the table cannot be read.
-    void read(const QString &table, const QStringList &columns)
+    void read(const QSqlDatabase &db, const QString &table, const QStringList &columns)
     {
         *this = Groups();
         QString sums;
         for (const QString &c : columns)
             sums += QStringLiteral(", sum(%1)").arg(c);
-        RowScan q(QStringLiteral("SELECT theNum, count(*)%1 FROM %2 GROUP BY theNum ORDER BY theNum").arg(sums, table));
+        RowScan q(db, QStringLiteral("SELECT theNum, count(*)%1 FROM %2 GROUP BY theNum ORDER BY theNum").arg(sums, table));
         const int n = int(columns.size());
         QString last;
         bool first = true;
@@ -653,11 +672,14 @@ public:
     QList<Expected> ledger;   // goods ledger rows per bill number and ledger type
     QList<Expected> flow;     // fund-flow rows per bill number and fund-flow type
 
-    explicit BillsPass(int limit)
-        : m_limit(limit)
+    // Reads on the connection `db`, which may belong to another thread than the program's.
+    BillsPass(const QSqlDatabase &db, int limit)
+        : m_db(db)
+        , m_limit(limit)
     {
         for (const QString &table : headerTables())
             readTable(table);
+        m_db = QSqlDatabase();   // the connection may go once the tables are read
     }
 
 private:
@@ -711,11 +733,11 @@ private:
         const auto read = [&](Groups *g, const QString &source, const QStringList &sums, const QList<Kind> &ofSums,
                               const QList<Kind> &ofNumbers) {
             try {
-                g->read(source, sums);
+                g->read(m_db, source, sums);
             } catch (const DbError &e) {
                 fail(ofSums, e);
                 try {
-                    g->read(source, {});
+                    g->read(m_db, source, {});
                 } catch (const DbError &e) {
                     fail(ofNumbers, e);
                 }
@@ -734,7 +756,7 @@ private:
         } catch (const DbError &e) {
             fail(ofHeaders, e);
             try {
-                RowScan q(QStringLiteral("SELECT theNum FROM %1 ORDER BY theNum").arg(table));
+                RowScan q(m_db, QStringLiteral("SELECT theNum FROM %1 ORDER BY theNum").arg(table));
                 while (q.next())
                     if (!q.isNull(0)) {
                         const QString key = caseKey(q.text(0));
@@ -784,7 +806,7 @@ private:
             ? QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM UPD p WHERE p.%1 = h.theNum) THEN 1 ELSE 0 END")
                   .arg(s(goods->countColumn))
             : QStringLiteral("0");
-        RowScan q(QStringLiteral("SELECT h.theNum, h.theDel, %1, %2, %3, %4, %5, %6, %7 FROM %8 h ORDER BY h.theNum")
+        RowScan q(m_db, QStringLiteral("SELECT h.theNum, h.theDel, %1, %2, %3, %4, %5, %6, %7 FROM %8 h ORDER BY h.theNum")
                       .arg(preStorable ? QStringLiteral("h.theYC") : null, total, paid, open, count,
                            words ? QStringLiteral("h.theDX") : null, byCount, table));
         // The ledger types of the moves (the second on the incoming lines), and the
@@ -893,7 +915,99 @@ private:
         }
     }
 
+    QSqlDatabase m_db;
     int m_limit;
+};
+
+// A connection of its own for a long read in the program's thread, joining the check's
+// read (tuned for reading through the tables); the program's connection where none can
+// join.
+class LongReads
+{
+public:
+    LongReads(const SharedRead &read, const QString &what)
+        : m_name(QStringLiteral("hl-check-%1-%2").arg(what).arg(quintptr(this)))
+    {
+        if (!read.joinable())
+            return;
+        try {
+            m_db = read.join(m_name);
+        } catch (const DbError &) {
+            m_db = QSqlDatabase();
+        }
+    }
+    ~LongReads()
+    {
+        if (!m_db.isOpen())
+            return;
+        m_db = QSqlDatabase();
+        SharedRead::leave(m_name);
+    }
+    LongReads(const LongReads &) = delete;
+    LongReads &operator=(const LongReads &) = delete;
+
+    QSqlDatabase db() const { return m_db.isOpen() ? m_db : Database::connection(); }
+
+private:
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+// The bills read in a thread of their own on a connection that joins the check's read,
+// while the program's connection reads the goods ledger and the other tables. Where no
+// connection can join, or the thread's reading fails as a whole, the bills are read on the
+// program's connection when first needed.
+class BillsReader
+{
+public:
+    BillsReader(const SharedRead &read, int limit)
+        : m_limit(limit)
+    {
+        if (!read.joinable())
+            return;
+        std::promise<void> joined;
+        std::future<void> joining = joined.get_future();
+        m_thread = std::thread([this, &read, &joined] {
+            const QString name = QStringLiteral("hl-check-bills-%1").arg(quintptr(this));
+            QSqlDatabase db;
+            try {
+                db = read.join(name);
+            } catch (...) {
+            }
+            joined.set_value();
+            if (!db.isOpen())
+                return;
+            try {
+                m_pass.emplace(db, m_limit);
+            } catch (...) {
+                m_pass.reset();
+            }
+            db = QSqlDatabase();
+            SharedRead::leave(name);
+        });
+        joining.wait();
+    }
+    ~BillsReader()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    BillsReader(const BillsReader &) = delete;
+    BillsReader &operator=(const BillsReader &) = delete;
+
+    BillsPass &pass()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+        if (!m_pass)
+            m_pass.emplace(Database::connection(), m_limit);
+        return *m_pass;
+    }
+
+private:
+    int m_limit;
+    std::thread m_thread;
+    std::optional<BillsPass> m_pass;
 };
 
 // ---- Goods ledger against the bills --------------------------------------------------
@@ -927,12 +1041,12 @@ CheckRule flowRule(const QString &caption, int limit, const BillsPass &bills)
         rec.expect(e.num, e.type, e.rows, e.sum);
     // The save's and the later settlements' types of one bill kind book the same
     // settlement rows, so they count together, under the save's type.
-    QHash<QString, QString> key;
+    QHash<QByteArray, QByteArray> key;
     for (const TradingBill &b : tradingBills()) {
-        key.insert(s(b.flowSave), s(b.flowSave));
-        key.insert(s(b.flowSettle), s(b.flowSave));
+        key.insert(QByteArray(b.flowSave), QByteArray(b.flowSave));
+        key.insert(QByteArray(b.flowSettle), QByteArray(b.flowSave));
     }
-    BillRun run([&rec, &key](const QString &num, const QString &type, qint64 rows, double sum) {
+    BillRun run([&rec, &key](const QByteArray &num, const QByteArray &type, qint64 rows, double sum) {
         rec.held(num, key.value(type, type), rows, sum);
     });
     RowScan q(QStringLiteral("SELECT theNum, theType, theIn - theOut FROM UList"));
@@ -1215,56 +1329,26 @@ private:
     QString m_error;
 };
 
-// A read transaction: one snapshot of the books for every rule, holding no write lock,
-// so that saves go on while the check runs. Inside a caller's transaction it adds none.
-class ReadTransaction
-{
-public:
-    ReadTransaction()
-    {
-        if (TransactionGuard::active())
-            return;
-        QSqlDatabase db = Database::connection();
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("BEGIN")))
-            throw DbError(DbMessages::forError(q.lastError(), QStringLiteral("BEGIN")));
-        m_open = true;
-        const QString snapshot = Dialect::readSnapshot();
-        if (!snapshot.isEmpty())
-            q.exec(snapshot);
-    }
-    ~ReadTransaction()
-    {
-        if (m_open)
-            QSqlQuery(Database::connection()).exec(QStringLiteral("ROLLBACK"));
-    }
-    ReadTransaction(const ReadTransaction &) = delete;
-    ReadTransaction &operator=(const ReadTransaction &) = delete;
-
-private:
-    bool m_open = false;
-};
-
 } // namespace
 
 QList<CheckRule> run(int rowLimit, const Progress &progress)
 {
     FileCheck fileCheck;
-    ReadTransaction transaction;
+    // One snapshot of the books for every rule, holding no write lock, so that saves go on
+    // while the check runs; the bills are read beside the rest on a second connection.
+    SharedRead read;
+    BillsReader billsReader(read, rowLimit);
+    LongReads ledgerReads(read, QStringLiteral("ledger"));
+    read.joined();
     // The goods ledger is read once, by the first rule that needs it.
     std::optional<LedgerPass> ledger;
     const auto pass = [&]() -> LedgerPass & {
         if (!ledger)
-            ledger.emplace(rowLimit);
+            ledger.emplace(ledgerReads.db(), rowLimit);
         return *ledger;
     };
-    // The bill tables are read once, by the first rule that needs them.
-    std::optional<BillsPass> billsPass;
-    const auto bills = [&]() -> BillsPass & {
-        if (!billsPass)
-            billsPass.emplace(rowLimit);
-        return *billsPass;
-    };
+    // The bill tables are read once, for every rule that needs them.
+    const auto bills = [&]() -> BillsPass & { return billsReader.pass(); };
     const QList<std::pair<QString, std::function<CheckRule(const QString &)>>> rules = {
         {QStringLiteral("库存数量 = 商品台账的入库减出库"), [&](const QString &c) { return stockRule(c, rowLimit, pass()); }},
         {QStringLiteral("有成本的商品，库存不以成本 0 计价"), [&](const QString &c) { return zeroCostRule(c, rowLimit); }},

@@ -6,12 +6,14 @@
 // settlement rows, the amount in capitals, unique bill numbers, lines and settlement rows
 // without a header, and the database file's own check.
 //
-// Everything is read in one read transaction on the program's connection, so the rules
-// see one state of the books even while another workstation saves (the file check, which
-// needs no such state, runs beside them on a connection of its own). Nothing is written.
-// The big tables are read once for all the rules that need them: the goods ledger in the
-// order it was written, and each bill table with its lines and settlement rows summed per
-// bill number.
+// Everything is read in one state of the books, even while another workstation saves: a
+// read transaction on the program's connection, which reads the goods ledger and the
+// smaller tables, shared with a second connection that reads the bill tables in a thread
+// of its own at the same time (storage/shared_read.h; alone on the program's connection
+// inside a caller's transaction). The file check, which needs no such state, runs beside
+// them on a connection of its own. Nothing is written. The big tables are read once for
+// all the rules that need them: the goods ledger in the order it was written, and each
+// bill table with its lines and settlement rows summed per bill number.
 // The statements are plain SQL for every engine the program runs on; the file check is the
 // engine's own, and is skipped where the program keeps no database file.
 #include <functional>

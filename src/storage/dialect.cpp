@@ -238,6 +238,33 @@ QString readSnapshot()
     return isServer() ? QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ READ ONLY") : QString();
 }
 
+QString exportSnapshot() { return isServer() ? QStringLiteral("SELECT pg_export_snapshot()") : QString(); }
+
+QString importSnapshot(const QString &name)
+{
+    // The name is the server's own (hex digits and dashes); anything else is refused
+    // rather than put into the statement, which takes no bound value.
+    static const QRegularExpression plain(QStringLiteral("^[0-9A-Fa-f-]+$"));
+    if (!isServer() || !plain.match(name).hasMatch())
+        return QString();
+    return QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(name);
+}
+
+void tuneForLongReads(const QSqlDatabase &db)
+{
+    if (isServer(db))
+        return;
+    QSqlQuery q(db);
+    // A file on a network share keeps the rollback journal, and another computer may
+    // change it under a mapping: only a local file in write-ahead mode is mapped.
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next()
+        || q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        return;
+    q.finish();
+    // Up to 2 GiB, the most SQLite maps; a larger file is read beyond it as before.
+    q.exec(QStringLiteral("PRAGMA mmap_size=2147418112"));
+}
+
 namespace {
 // Rows SQLite samples per index when it gathers statistics: its recommended figure for
 // PRAGMA optimize, enough to tell a selective index from a poor one.
@@ -277,6 +304,7 @@ void checkFile(const QSqlDatabase &db, QList<std::pair<QString, QString>> *fault
     // quick_check, not integrity_check: the full check also compares each index with its
     // table, which takes ten times as long on a shop of some years, for a fault that the
     // structure check and the books' own rules already reveal.
+    tuneForLongReads(db);
     QSqlQuery q = run(QStringLiteral("PRAGMA quick_check"));
     while (q.next())
         if (q.value(0).toString() != QLatin1String("ok"))

@@ -80,6 +80,19 @@ QString releaseWriteLock();
 // transaction already is.
 QString readSnapshot();
 
+// A read transaction's snapshot shared with other connections (shared_read.h), on the
+// server: the statement that exports it (its one value names it) and the one that makes
+// another read transaction, right after its BEGIN and readSnapshot(), take it. Empty on
+// the file, whose read transactions share a state by beginning under the write lock.
+QString exportSnapshot();
+QString importSnapshot(const QString &name);
+
+// Settings of a connection of its own that reads through most of the database (the
+// consistency check): on the file, reads straight from the file mapped into memory
+// rather than copied page by page, where the file is on a local disk (the write-ahead
+// journal); nothing elsewhere.
+void tuneForLongReads(const QSqlDatabase &db);
+
 // The planner's statistics, kept the way each engine recommends. analyze(): the statements
 // that bring the statistics of `tables` (every table when empty) up to date after many of
 // their rows were written at once (an import, a restore, a reset); on the file a sampled

@@ -13,10 +13,10 @@
 
 namespace {
 
-// The SQLite handle of the program's connection, or null when it goes elsewhere.
-sqlite3 *sqliteHandle()
+// The SQLite handle of a connection, or null when it goes elsewhere.
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
-    const QVariant h = Database::connection().driver()->handle();
+    const QVariant h = db.driver()->handle();
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3 *const *>(h.constData());
@@ -40,14 +40,25 @@ struct RowScan::Native
 
 struct RowScan::Generic
 {
+    // Made with its query: a query made without one would ask for the program's
+    // connection, which belongs to another thread when the scan does not run in it.
+    explicit Generic(QSqlQuery q)
+        : query(std::move(q))
+    {
+    }
     QSqlQuery query;
     mutable QList<QByteArray> utf8;          // the texts asked for as UTF-8 in this row
     mutable QList<bool> made;
 };
 
 RowScan::RowScan(const QString &statement)
+    : RowScan(Database::connection(), statement)
 {
-    if (sqlite3 *db = sqliteHandle()) {
+}
+
+RowScan::RowScan(const QSqlDatabase &connection, const QString &statement)
+{
+    if (sqlite3 *db = sqliteHandle(connection)) {
         m_native = std::make_unique<Native>();
         m_native->db = db;
         m_native->statement = statement;
@@ -56,8 +67,18 @@ RowScan::RowScan(const QString &statement)
             m_native->fail();
         return;
     }
-    m_generic = std::make_unique<Generic>();
-    m_generic->query = Sql::exec(statement);
+    if (connection.connectionName() == QLatin1String(QSqlDatabase::defaultConnection)) {
+        // The program's connection, with its reconnection after a lost server.
+        m_generic = std::make_unique<Generic>(Sql::exec(statement));
+        return;
+    }
+    // A connection of its own, on which nothing else runs while the rows are read: they
+    // come one by one instead of the whole result at once.
+    QSqlQuery q(connection);
+    q.setForwardOnly(true);
+    if (!q.exec(statement))
+        throw DbError(DbMessages::forError(q.lastError(), statement));
+    m_generic = std::make_unique<Generic>(std::move(q));
 }
 
 RowScan::~RowScan()

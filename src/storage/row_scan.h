@@ -3,17 +3,22 @@
 // engine allows: on the file straight from SQLite, making no QVariant or QString for a
 // value unless asked for one; on the server through QSqlQuery. Meant for reads of millions
 // of rows (the consistency check reads the whole goods ledger). It runs on the program's
-// connection, inside whatever transaction is open there.
+// connection, inside whatever transaction is open there, or on a connection given, which
+// may belong to another thread (see shared_read.h).
 #include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <memory>
+
+class QSqlDatabase;
 
 class RowScan
 {
 public:
     // Throws DbError when the statement cannot run.
     explicit RowScan(const QString &statement);
+    // The same on the connection `db`, used in the thread that opened it.
+    RowScan(const QSqlDatabase &db, const QString &statement);
     ~RowScan();
     RowScan(const RowScan &) = delete;
     RowScan &operator=(const RowScan &) = delete;

@@ -1,12 +1,14 @@
 // Several workstations on one set of books: a save waits for another's write lock only so
 // long, then says who holds it; a restore or data reset elsewhere stops every save into
 // the replaced books; the questions before them name the other workstations; database
-// errors reach people as messages they can read, with the technical text in the log.
+// errors reach people as messages they can read, with the technical text in the log; a
+// read shared among connections sees one state of the books while another saves.
 #include "storage/backup_restore.h"
 #include "storage/data_reset.h"
 #include "storage/database.h"
 #include "storage/db_messages.h"
 #include "storage/dialect.h"
+#include "storage/shared_read.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
 #include "support/test_db.h"
@@ -19,6 +21,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <future>
+#include <thread>
 
 namespace {
 
@@ -130,6 +134,59 @@ private slots:
         Database::setKnownGeneration(before);   // a workstation opened before the reset
         QVERIFY(Database::booksReplaced());
         QVERIFY_THROWS_EXCEPTION(DbError, saveWare("又一个"));
+    }
+
+    // A connection that joins a shared read in another thread sees the books as they were
+    // when the read began, like the program's connection, though another workstation
+    // saves in between: on the file the save waits until every connection has joined, on
+    // the server it is saved and not seen. The next read sees it.
+    void sharedReadSeesOneState()
+    {
+        TestDb db;
+        QSqlDatabase other = otherWorkstation(db);
+        if (!TestDb::onServer())
+            QVERIFY(QSqlQuery(other).exec("PRAGMA busy_timeout=0"));   // a save that would wait fails at once
+        const QString insert = QStringLiteral("INSERT INTO SWare (theName, Remark, theState) VALUES ('别处新增', '', '启用')");
+        const int before = TestDb::count("SWare");
+        int joinedCount = -1;
+        {
+            SharedRead read;
+            QVERIFY(read.joinable());
+            const bool savedEarly = QSqlQuery(other).exec(insert);
+            QCOMPARE(savedEarly, TestDb::onServer());
+            std::promise<void> joined, saved;
+            std::future<void> joining = joined.get_future();
+            std::thread reader([&read, &joined, &saved, &joinedCount] {
+                const QString name = QStringLiteral("joined");
+                {
+                    QSqlDatabase j;
+                    try {
+                        j = read.join(name);
+                    } catch (const DbError &) {
+                    }
+                    joined.set_value();
+                    saved.get_future().wait();
+                    QSqlQuery q(j);
+                    if (q.exec("SELECT count(*) FROM SWare") && q.next())
+                        joinedCount = q.value(0).toInt();
+                }
+                SharedRead::leave(name);
+            });
+            joining.wait();
+            read.joined();
+            QSqlQuery save(other);
+            const bool done = savedEarly || save.exec(insert);
+            saved.set_value();
+            reader.join();
+            QVERIFY2(done, qPrintable(save.lastError().text()));
+            QCOMPARE(Sql::scalar("SELECT count(*) FROM SWare").toInt(), before);
+        }
+        QCOMPARE(joinedCount, before);
+        QCOMPARE(TestDb::count("SWare"), before + 1);
+        // Inside a caller's transaction no other connection sees its changes: none joins.
+        TransactionGuard guard;
+        SharedRead inside;
+        QVERIFY(!inside.joinable());
     }
 
     void questionsNameOtherWorkstations()
