@@ -4,11 +4,16 @@
 // while the sale runs in a transaction that is rolled back) played again in one bare
 // transaction; and the shift cash-up (交班 figures) over a day of 2,000 sales.
 //
+// The sales of both 结账 cases come from one pool whose goods are each sold once, untimed,
+// before the cases run (settleSalePool), so that a sale and its replay meet the shop's
+// pages in the same state.
+//
 //   build-bench/bin/bench_retail          (see bench/README.md for the shop)
 #include "bench_data.h"
 #include "bills/retail/retail_service.h"
 #include "bills/retail/retail_shift_service.h"
 #include "bills/retail/tfrm_retail.h"
+#include "storage/database.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
@@ -20,6 +25,7 @@
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,8 +62,13 @@ void BM_Scan(benchmark::State &state)
         g_ms["scan"] = ms;
 }
 
+// The 结账 cases draw their sales in turn from a pool of this many sales of twenty
+// different goods each (1,000 goods, no goods item in two of them).
+constexpr int kSalePool = 50;
+
 RetailSale twentyLines(int turn)
 {
+    turn %= kSalePool;
     RetailSale s;
     s.ware = g_ware;
     s.handler = g_handler;
@@ -71,8 +82,28 @@ RetailSale twentyLines(int turn)
     return s;
 }
 
+// Sells every goods item of the pool once, committed and untimed. The generated shop's
+// indexes were made after its rows were loaded, so their leaf pages are packed full: the
+// first sale of a goods item splits the leaf it enters in each index on the goods (the
+// ledger's two, the sales lines'), and a later one finds room. Unsettled, the timed sales
+// paid those splits and the replays, taking the same goods after them, did not; settled,
+// both meet the pages as a shop in daily use has them.
+void settleSalePool()
+{
+    QString refusal;
+    for (int turn = 0; turn < kSalePool; ++turn)
+        if (RetailService::checkout(twentyLines(turn), &refusal).isEmpty()) {
+            std::fprintf(stderr, "settling the sales: %s\n", qPrintable(refusal));
+            std::exit(1);
+        }
+}
+
 void BM_Checkout(benchmark::State &state, bool bare)
 {
+    // Each case starts on an empty write-ahead log, so that both cross its automatic
+    // checkpoints after the same writes.
+    if (!Database::onServer())
+        Sql::exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     int turn = 0;
     RetailSale sale;
     std::vector<BenchData::Write> writes;
@@ -156,6 +187,7 @@ int main(int argc, char **argv)
         g_codes.append(q.value(1).toString());
     }
     makeBigShift();
+    settleSalePool();
     benchmark::RegisterBenchmark("scan: code to its line on the desk", BM_Scan)
         ->UseManualTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
     benchmark::RegisterBenchmark("结账 of a 20-line sale", [](benchmark::State &s) { BM_Checkout(s, false); })
