@@ -83,6 +83,10 @@ void TstNumText::parse_data()
     QTest::newRow("plus") << "+4" << true << 4.0;
     QTest::newRow("leading point") << ".5" << true << 0.5;
     QTest::newRow("trailing point") << "5." << true << 5.0;
+    QTest::newRow("sign and point") << "+.5" << true << 0.5;
+    QTest::newRow("negative trailing point") << "-5." << true << -5.0;
+    QTest::newRow("leading zeros") << "007.50" << true << 7.5;
+    QTest::newRow("forty digits") << "0.1000000000000000055511151231257827021181" << true << 0.1;
     QTest::newRow("exponent") << "2.5E-2" << true << 0.025;
     QTest::newRow("blanks around") << "  12 " << true << 12.0;
     QTest::newRow("empty") << "" << false << 0.0;
@@ -90,6 +94,9 @@ void TstNumText::parse_data()
     QTest::newRow("grouping") << "1,000" << false << 0.0;
     QTest::newRow("decimal comma") << "1,5" << false << 0.0;
     QTest::newRow("two points") << "1.2.3" << false << 0.0;
+    QTest::newRow("two signs") << "+-5" << false << 0.0;
+    QTest::newRow("sign inside") << "5-" << false << 0.0;
+    QTest::newRow("full-width digits") << "１２" << false << 0.0;
     QTest::newRow("trailing letters") << "12abc" << false << 0.0;
     QTest::newRow("inner blank") << "1 2" << false << 0.0;
     QTest::newRow("lone sign") << "-" << false << 0.0;

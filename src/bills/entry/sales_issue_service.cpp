@@ -22,15 +22,17 @@ const EntrySave::MoneyTexts kMoneyTexts = {QStringLiteral("收款金额 不能�
 const EntrySave::HeaderAliases kLoadAliases = {QStringLiteral("销售日期"), QStringLiteral("客户名称"),
                                                QStringLiteral("收款方式")};
 
-// Unit cost of a line at the time of sale: the cost of the goods' stock row in the
-// warehouse, else the purchase price the line carries, else 0.
-double lineCost(const QString &ware, const EntryLine &l)
+// The sales line with its unit cost at the time of sale, read by the insert itself: the
+// cost of the goods' stock row in the warehouse (one per warehouse and goods; a cost left
+// empty counts 0), else the purchase price the line carries, else 0.
+const QString &lineInsert()
 {
-    QSqlQuery q = Sql::exec(QStringLiteral("SELECT theCB FROM UKC WHERE (WName = ?) AND (SID = ?) ORDER BY ID"),
-                            {ware, l.goodsId});
-    if (q.next())
-        return q.value(0).toDouble();
-    return EntrySave::value(l.purchasePrice);
+    static const QString statement =
+        QStringLiteral("insert into UXS_List(theNum,SID,thePrice,theCount,theSum,theJJ,Remark,theBH,theZK%1) "
+                       "Values(?,?,?,?,?,coalesce((SELECT coalesce(theCB, 0) FROM UKC WHERE WName = ? AND SID = ?), ?),"
+                       "?,?,?%2)")
+            .arg(EntrySave::keyedColumns(), EntrySave::keyedMarks());
+    return statement;
 }
 
 } // namespace
@@ -65,11 +67,9 @@ QString SalesIssueService::save(const EntryBill &bill, EntryCheck *refusal)
         // Stock, ledger and the cost of sale in the base unit; the line also keeps what was keyed.
         const double price = EntryTotals::basePrice(l);
         const double quantity = EntryTotals::baseQuantity(l);
-        TfrmDM::mySQL(QStringLiteral("insert into UXS_List(theNum,SID,thePrice,theCount,theSum,theJJ,Remark,theBH,theZK%1) "
-                                     "Values(?,?,?,?,?,?,?,?,?%2)")
-                          .arg(EntrySave::keyedColumns(), EntrySave::keyedMarks()),
-                      QVariantList{num, l.goodsId, price, quantity, EntrySave::value(l.amount), lineCost(bill.ware, l),
-                                   l.remark, bh, EntrySave::value(l.discount)}
+        TfrmDM::mySQL(lineInsert(),
+                      QVariantList{num, l.goodsId, price, quantity, EntrySave::value(l.amount), bill.ware, l.goodsId,
+                                   EntrySave::value(l.purchasePrice), l.remark, bh, EntrySave::value(l.discount)}
                           + EntrySave::keyedValues(l));
         if (posted) {
             TfrmDM::KC_Do(bill.ware, l.goodsId, quantity, BatchLines::batchOf(l));
