@@ -58,10 +58,13 @@ void keep(benchmark::State &state, const char *name, const Mean &m)
         g_ms[name] = m;
 }
 
-// Opens `w` on the dates and runs its first search, drawn; `toEnd`: then scrolls to the
-// last row (every row fetched into the list).
+// How far a timed opening goes: the first screen drawn; then the footer's count and sums
+// filled; or, after the first screen, every row fetched (scrolled to the last row).
+enum class Until { FirstScreen, Totals, End };
+
+// Opens `w` on the dates and runs its first search, drawn, and goes on `until`.
 template <typename Window>
-QString openList(const QDate &from, const QDate &to, bool toEnd = false)
+QString openList(const QDate &from, const QDate &to, Until until = Until::FirstScreen)
 {
     Window w;
     w.resize(1300, 800);
@@ -70,7 +73,10 @@ QString openList(const QDate &from, const QDate &to, bool toEnd = false)
     w.show();
     w.query();
     w.grab();
-    if (toEnd && !w.grid()->result()->fetchAll())
+    if (until == Until::Totals)
+        while (w.totalsPending())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    if (until == Until::End && !w.grid()->result()->fetchAll())
         return QStringLiteral("the rows could not all be read");
     return w.grid()->hasRows() ? QString() : QStringLiteral("the list is empty");
 }
@@ -107,10 +113,17 @@ void BM_YearLines(benchmark::State &state)
     }));
 }
 
+void BM_YearLinesTotals(benchmark::State &state)
+{
+    keep(state, "year lines totals", BenchData::timeSteps(state, 0, [] {}, [] {
+        return openList<TfrmXS_MX>(g_year, g_year.addYears(1).addDays(-1), Until::Totals);
+    }));
+}
+
 void BM_YearLinesToEnd(benchmark::State &state)
 {
     keep(state, "year lines to end", BenchData::timeSteps(state, 0, [] {}, [] {
-        return openList<TfrmXS_MX>(g_year, g_year.addYears(1).addDays(-1), true);
+        return openList<TfrmXS_MX>(g_year, g_year.addYears(1).addDays(-1), Until::End);
     }));
 }
 
@@ -366,6 +379,7 @@ int main(int argc, char **argv)
     reg("sales list, one month", BM_MonthList, 0);
     reg("sales list query, one month", BM_MonthQuery, 0);
     reg("sales lines, one year", BM_YearLines, 0);
+    reg("sales lines, one year, with its count and sums", BM_YearLinesTotals, 0);
     reg("sales lines, one year, scrolled to the end", BM_YearLinesToEnd, 2);
     reg("sales lines query, one year", BM_YearLinesQuery, 0);
     reg("delete a 99-line sales issue", BM_Delete, 30);
@@ -384,6 +398,8 @@ int main(int argc, char **argv)
                         QStringLiteral("list query alone"), g_ms["month query"], 100);
     BenchData::printRow(QStringLiteral("sales lines of one year, first screen"), g_ms["year lines"],
                         QStringLiteral("list query alone"), g_ms["year lines query"], 200);
+    BenchData::printRow(QStringLiteral("sales lines of one year, with its count and sums"), g_ms["year lines totals"],
+                        QStringLiteral("list query alone"), g_ms["year lines query"], 0);
     BenchData::printRow(QStringLiteral("sales lines of one year, scrolled to the end"), g_ms["year lines to end"],
                         QStringLiteral("list query alone"), g_ms["year lines query"], 0);
     BenchData::printRow(QStringLiteral("delete a 99-line sales issue"), g_ms["delete"],

@@ -4,8 +4,9 @@
 // statistics by goods over one year, the first screen of the stock query over every goods
 // item and warehouse, and the first screen of the ledger of the goods item with the most
 // movements. A first screen is what a list window reads before it is drawn: its first
-// batch of rows (the rest is fetched as the user scrolls) and its footer, read as the list
-// windows read it (a ListCursor).
+// batch of rows (the rest is fetched as the user scrolls), read as the list windows read
+// it (a ListCursor); the stock query's footer (count and sums), which the window fills
+// once the first screen is drawn, is timed on its own.
 //
 //   build-bench/bin/bench_reports          (see bench/README.md for the shop)
 #include "bench_data.h"
@@ -157,8 +158,11 @@ void BM_StockFirstScreen(benchmark::State &s)
     record(s, "stock first screen", [] {
         ListCursor list(StockQuery::listStatement(QString()), StockQuery::scopeValues());
         benchmark::DoNotOptimize(list.fetch(ResultModel::BatchSize));
-        benchmark::DoNotOptimize(StockQuery::totals(QString(), {}));
     });
+}
+void BM_StockTotals(benchmark::State &s)
+{
+    record(s, "stock totals", [] { benchmark::DoNotOptimize(StockQuery::totals(QString(), {})); });
 }
 void BM_StockAllRows(benchmark::State &s)
 {
@@ -184,6 +188,7 @@ BENCHMARK(BM_DailyYearPlainScan)->UseManualTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_YearlyFiveYears)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_SalesByGoodsYear)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_StockFirstScreen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StockTotals)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_StockAllRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GoodsLedger)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
@@ -210,6 +215,7 @@ int main(int argc, char **argv)
     printRow(QStringLiteral("sales statistics by goods, one year"), g_ms["statistics"], QString(), {}, 1000);
     printRow(QStringLiteral("stock query, first screen"), g_ms["stock first screen"],
              QStringLiteral("every row stepped through"), g_ms["stock all rows"], 100);
+    printRow(QStringLiteral("stock query, its footer (count and sums)"), g_ms["stock totals"], QString(), {}, 0);
     printRow(QStringLiteral("goods ledger, first screen"), g_ms["ledger"], QString(), {}, 50);
     return 0;
 }

@@ -12,7 +12,7 @@ shift
 run() {
     echo "== $1 ($(uptime | sed 's/.*load average/load average/'))"
     "$bin/bench_bill_manage" --benchmark_filter='sales (list|lines)|delete' 2>/dev/null | sed -n '/^On /,$p' | grep -v statistics
-    "$bin/bench_reports" --benchmark_filter='BM_DailyYear/|BM_DailyYearPlainScan|BM_StockFirstScreen|BM_GoodsLedger' 2>/dev/null | sed -n '/^On /,$p'
+    "$bin/bench_reports" --benchmark_filter='BM_DailyYear/|BM_DailyYearPlainScan|BM_StockFirstScreen|BM_StockTotals|BM_GoodsLedger' 2>/dev/null | sed -n '/^On /,$p'
     "$bin/bench_check" 2>/dev/null | sed -n '/^On /,$p'
     echo "== done ($(uptime | sed 's/.*load average/load average/'))"
 }

@@ -12,6 +12,8 @@
 #include <QSqlRecord>
 #include <QTimer>
 
+#include <limits>
+
 namespace {
 
 // Open list connections not in use, by connection name.
@@ -19,6 +21,11 @@ QStringList g_idle;
 int g_made = 0;
 constexpr int PoolSize = 4;
 constexpr int LargestBatch = 4096;
+// The rest of a list asked for at once (fetchRest) comes in one FETCH.
+constexpr int WholeBatch = std::numeric_limits<int>::max();
+// The rows kept to compare with a cursor declared again for the whole result: beyond
+// them the list goes on with the plan it began with.
+constexpr int ComparedRows = 16384;
 
 QString disconnectedText()
 {
@@ -36,6 +43,11 @@ QString takeConnection()
         QSqlDatabase::removeDatabase(name);
         throw DbError(reason, DbError::Kind::Disconnected);
     }
+    // A cursor over a long list is priced for many rows, and the server compiles such a
+    // statement to machine code before it runs (JIT): on the ten-year shop that took longer
+    // than reading the first screen. A server without JIT refuses the setting; nothing
+    // else changes then.
+    QSqlQuery(QSqlDatabase::database(name, false)).exec(QStringLiteral("SET jit = off"));
     return name;
 }
 
@@ -68,6 +80,12 @@ struct ListCursor::Server
     int columns = 0;
     QList<QVariantList> buffer;   // rows read ahead of the caller
     QTimer idle;
+    // Declared for the whole result (the rest asked for at once) rather than its first rows.
+    bool whole = false;
+    // Every row taken from the server so far while they are few (shared with the rows
+    // handed out, not copied); comparable: nothing was left out.
+    QList<QVariantList> taken;
+    bool comparable = true;
 
     static QSet<Server *> &live()
     {
@@ -90,13 +108,35 @@ struct ListCursor::Server
 
     // Begins the read-only transaction and declares the cursor (moved past the rows already
     // read when it is declared again after a pause). One statement each: the driver reports
-    // only the first result of several sent at once.
-    void declare()
+    // only the first result of several sent at once. Declared for the whole result, the
+    // server plans it as a plain query, and the rows already read are read again and
+    // compared: a plan of its own may give rows of equal order keys in another order, so
+    // it is kept only when they come back the same; otherwise the cursor is closed and
+    // false returned.
+    bool declare()
     {
         run(QStringLiteral("BEGIN READ ONLY"));
+        if (whole)
+            run(QStringLiteral("SET LOCAL cursor_tuple_fraction = 1"));
         run(QStringLiteral("DECLARE hl_list NO SCROLL CURSOR FOR ") + text);
-        if (read > 0)
+        if (read == 0)
+            return true;
+        if (!whole) {
             run(QStringLiteral("MOVE FORWARD %1 FROM hl_list").arg(read));
+            return true;
+        }
+        QSqlQuery q = run(QStringLiteral("FETCH FORWARD %1 FROM hl_list").arg(read));
+        qsizetype i = 0;
+        bool same = true;
+        while (same && q.next()) {
+            const QVariantList &row = taken.at(i++);
+            for (int c = 0; c < columns && same; ++c)
+                same = q.value(c) == row.at(c);
+        }
+        if (same && i == read)
+            return true;
+        close();
+        return false;
     }
 
     // Reads the next batch into the buffer, opening the cursor first when it is closed (after
@@ -104,11 +144,16 @@ struct ListCursor::Server
     // record names the columns.
     QSqlQuery readBatch()
     {
-        const QString fetch = QStringLiteral("FETCH FORWARD %1 FROM hl_list").arg(batch);
         if (connection.isEmpty()) {
             connection = takeConnection();
             try {
-                declare();
+                if (!declare()) {
+                    // The whole result's plan gave the rows read in another order: the
+                    // list goes on with the plan it began with.
+                    whole = false;
+                    connection = takeConnection();
+                    declare();
+                }
             } catch (const DbError &e) {
                 // A pooled connection found dead (the server restarted since): a list not yet
                 // begun starts again on a new one.
@@ -121,7 +166,9 @@ struct ListCursor::Server
                 declare();
             }
         }
-        QSqlQuery q = run(fetch);
+        const int asked = whole ? WholeBatch : batch;
+        QSqlQuery q = run(asked == WholeBatch ? QStringLiteral("FETCH ALL FROM hl_list")
+                                              : QStringLiteral("FETCH FORWARD %1 FROM hl_list").arg(asked));
         if (columns == 0)
             columns = q.record().count();
         int got = 0;
@@ -130,12 +177,19 @@ struct ListCursor::Server
             row.reserve(columns);
             for (int i = 0; i < columns; ++i)
                 row.append(q.value(i));
+            if (comparable && taken.size() < ComparedRows) {
+                taken.append(row);
+            } else if (comparable) {
+                comparable = false;
+                taken.clear();
+            }
             buffer.append(std::move(row));
             ++got;
         }
         read += got;
-        if (got < batch) {
+        if (got < asked) {
             exhausted = true;
+            taken.clear();
             close();
         } else {
             batch = std::min(batch * 2, LargestBatch);
@@ -179,7 +233,13 @@ ListCursor::ListCursor(const QString &statement, const QVariantList &values)
     s->idle.setInterval(IdleMs);
     QObject::connect(&s->idle, &QTimer::timeout, [s] { s->close(); });
     Server::live().insert(s);
-    const QSqlRecord rec = s->readBatch().record();
+    QSqlRecord rec;
+    try {
+        rec = s->readBatch().record();
+    } catch (...) {
+        Server::live().remove(s);   // the constructor fails: no destructor will remove it
+        throw;
+    }
     for (int i = 0; i < rec.count(); ++i)
         m_fields.append(Sql::fieldName(statement, rec.fieldName(i)));
 }
@@ -226,6 +286,18 @@ QList<QVariantList> ListCursor::fetch(int rows)
         out.append(std::move(row));
     }
     return out;
+}
+
+QList<QVariantList> ListCursor::fetchRest()
+{
+    if (m_server && !m_server->exhausted && !m_server->whole && m_server->comparable) {
+        // Planned for its first rows, the cursor reads the rest slowly (the lines of a year
+        // one by one through the index, where a plan for every row joins them in bulk): it
+        // is declared again for the whole result, from the row where it stopped.
+        m_server->close();
+        m_server->whole = true;
+    }
+    return fetch(std::numeric_limits<int>::max());
 }
 
 void ListCursor::suspendAll()

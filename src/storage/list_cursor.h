@@ -13,6 +13,14 @@
 // Inside a transaction on the program's connection a list is read there, whole on the
 // server, as it must see what that transaction wrote.
 //
+// The cursor is planned for its first rows, and compiling it to machine code (the server's
+// JIT) is turned off on these connections: both serve the first screen. When the rest of
+// the list is asked for at once (scrolled to the end, exported, sorted in memory) and
+// fewer than 16,384 rows were read, the cursor is declared again, planned for the whole
+// result, and the rows already read are read again: kept only when they come back the
+// same (a plan of its own may put rows of equal order keys in another order), otherwise
+// the list goes on with its first plan.
+//
 // A cursor's transaction keeps the tables it reads from being replaced. So that a list
 // left open on a screen does not hold them, the transaction ends after a while without
 // reading (IdleMs); the next batch declares the cursor again and skips the rows already
@@ -43,6 +51,9 @@ public:
     // Up to `rows` further rows; fewer only at the end, after which atEnd() is true.
     // Throws DbError when the rows cannot be read.
     QList<QVariantList> fetch(int rows);
+    // Every row left (the user asked for the end of the list). On the server the cursor is
+    // declared again for the whole result (see above).
+    QList<QVariantList> fetchRest();
     bool atEnd() const { return m_atEnd; }
 
     // Ends the transaction of every cursor reading on the server now; each goes on where

@@ -7,12 +7,20 @@
 #include "ui/search_panel.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+// How long the footer waits for the grid's paint before it is filled regardless (a window
+// covered by another may not paint).
+constexpr int PaintWaitMs = 200;
+} // namespace
 
 ListWindow::ListWindow(const QString &caption, QWidget *parent)
     : QWidget(parent), m_search(new SearchPanel(this)), m_grid(new ResultGrid(this)),
@@ -43,6 +51,7 @@ ListWindow::ListWindow(const QString &caption, QWidget *parent)
 
     connect(m_queryButton, &QPushButton::clicked, this, &ListWindow::query);
     m_grid->setSortHandler([this](int column) { sortBy(column); });
+    m_grid->viewport()->installEventFilter(this);
     // Inside the main window the frame is closed, which closes and frees this window too.
     connect(m_closeButton, &QPushButton::clicked, this, [this] {
         for (QWidget *p = parentWidget(); p; p = p->parentWidget())
@@ -134,13 +143,54 @@ void ListWindow::Ref()
     try {
         m_grid->load(statement(Lab_where), fixedValues() + Lab_whereValues);
         arrangeColumns();
-        showTotals();
     } catch (const DbError &e) {
+        ++m_totalsGeneration;
+        m_totalsPending = m_waitingForPaint = false;
         m_grid->result()->clear();
         showError(e.text());
         return;
     }
+    scheduleTotals();
     emit refreshed();
+}
+
+void ListWindow::scheduleTotals()
+{
+    m_totalsPending = true;
+    const quint64 generation = ++m_totalsGeneration;
+    if (m_grid->viewport()->isVisible()) {
+        // The grid draws its new rows when the event loop next paints; the footer follows.
+        m_waitingForPaint = true;
+        QTimer::singleShot(PaintWaitMs, this, [this, generation] { runTotals(generation); });
+    } else {
+        m_waitingForPaint = false;
+        QMetaObject::invokeMethod(this, [this, generation] { runTotals(generation); }, Qt::QueuedConnection);
+    }
+}
+
+bool ListWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Queued from the paint, so the footer's statement runs once the drawn rows are on screen.
+    if (m_waitingForPaint && event->type() == QEvent::Paint && watched == m_grid->viewport()) {
+        m_waitingForPaint = false;
+        const quint64 generation = m_totalsGeneration;
+        QMetaObject::invokeMethod(this, [this, generation] { runTotals(generation); }, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ListWindow::runTotals(quint64 generation)
+{
+    if (!m_totalsPending || generation != m_totalsGeneration)
+        return;   // filled already, or the list was searched again since
+    m_totalsPending = m_waitingForPaint = false;
+    try {
+        showTotals();
+    } catch (const DbError &e) {
+        showError(e.text());
+        return;
+    }
+    emit totalsShown();
 }
 
 QString ListWindow::countStatement(const QString &where) const

@@ -5,6 +5,9 @@
 // and runs Ref; Ref repeats the last search, so other windows call it after a change.
 // The grid stays empty until the first search, which also attaches the pop-up menu.
 // Rows are fetched as the user scrolls; the footer's count comes from a count(*) query.
+// The first screen is drawn before the count and sums are asked for: counting a long list
+// (a year of lines) reads every row of it, so the footer is filled once the grid has been
+// painted, and a newer search drops the totals of an older one still waiting.
 // A title click on a list not yet fetched to its end re-queries with the order added.
 // The window frees itself on close; the main window shows it as a maximised MDI child.
 #include <QVariantList>
@@ -47,6 +50,8 @@ public:
     void setFooterCaption(const QString &caption) { m_footerCaption = caption; }
 
     bool hasQueried() const { return m_queried; }
+    // The footer of the last search is still to be filled (after the first screen is drawn).
+    bool totalsPending() const { return m_totalsPending; }
 
     // The filter of the last search and its bound values.
     QString Lab_where;
@@ -60,9 +65,11 @@ public slots:
 
 signals:
     void firstQueryDone();
-    void refreshed();
+    void refreshed();          // the first screen of a search is there
+    void totalsShown();        // ... and its footer filled
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The whole statement with the filter in place; fixedValues() bind before the filter's.
     virtual QString statement(const QString &where) const = 0;
     virtual QVariantList fixedValues() const { return {}; }
@@ -78,7 +85,8 @@ protected:
     // plan freely.
     virtual QString sortStatement(const QString &where) const { return statement(where); }
     // The footer after each refresh: the caption and the count. Windows that show sums
-    // beside the count override it with one query for both.
+    // beside the count override it with one query for both. Called once the first screen
+    // is drawn (see scheduleTotals).
     virtual void showTotals();
     // Title click: ascending, then descending; the rows already fetched are sorted in
     // memory when they are all there, otherwise the list is queried again in that order.
@@ -89,6 +97,10 @@ protected:
     std::function<void(QComboBox *)> filler(void (*fill)(QComboBox *));
 
 private:
+    // Fills the footer after the grid's next paint (at once when the grid is not shown).
+    void scheduleTotals();
+    void runTotals(quint64 generation);
+
     SearchPanel *m_search;
     ResultGrid *m_grid;
     QMenu *m_popup;
@@ -102,4 +114,7 @@ private:
     QString m_exportWindow;
     QString m_footerCaption;
     bool m_queried = false;
+    bool m_totalsPending = false;
+    quint64 m_totalsGeneration = 0;   // moved on by every refresh
+    bool m_waitingForPaint = false;
 };

@@ -129,6 +129,13 @@ QString ResultGrid::currentText(const QString &field) const
     return r < 0 ? QString() : m_model->text(r, field);
 }
 
+QModelIndex ResultGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    if (action == MoveEnd && (modifiers & Qt::ControlModifier))
+        m_model->fetchAll();   // a failure is told through fetchFailed; the rows read stay
+    return QTableView::moveCursor(action, modifiers);
+}
+
 bool ResultGrid::selectRowWhere(const QString &field, const QVariant &value)
 {
     // Rows not fetched yet are fetched as the search reaches them.

@@ -5,6 +5,8 @@
 // New rows (a query, a refresh, a sort) make the first row current; a click with either
 // button makes the clicked row current, a right click before its pop-up menu opens.
 // Each of these says rowChosen, which the grids showing the current row's details follow.
+// Ctrl+End goes to the last row of the whole list: the rows not fetched yet are read at
+// once (ResultModel::fetchAll), not a batch per step of the scroll bar.
 #include "ui/result_model.h"
 
 #include <QTableView>
@@ -44,6 +46,9 @@ public:
 signals:
     void rowActivated();                  // double click on a row
     void rowChosen();                     // the current row was set by new rows or a click
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
 
 private:
     void chooseFirstRow();

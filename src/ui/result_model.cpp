@@ -101,10 +101,12 @@ void ResultModel::clear()
     endResetModel();
 }
 
-// Reads up to `rows` more rows; at the end the cursor is released.
+// Reads up to `rows` more rows (every row left: the cursor's rest, which it may read with a
+// plan of its own); at the end the cursor is released.
 QList<QVariantList> ResultModel::read(int rows)
 {
-    QList<QVariantList> out = m_cursor->fetch(rows);
+    QList<QVariantList> out =
+        rows == std::numeric_limits<int>::max() ? m_cursor->fetchRest() : m_cursor->fetch(rows);
     if (m_cursor->atEnd())
         m_cursor.reset();
     return out;

@@ -153,6 +153,7 @@ void TestCostHidden::nothingOfCostShown()
     auto *w = qobject_cast<ListWindow *>(widget.get());
     QVERIFY(w);
     w->query();
+    QTRY_VERIFY(!w->totalsPending());   // the sums as well as the rows
     const QStringList seen = shown(*w);
     for (const QString &c : hidden) {
         QVERIFY2(w->grid()->result()->column(c) >= 0, qPrintable(c));

@@ -103,8 +103,10 @@ QStringList column(const TfrmBillList &w, const QString &field)
     return out;
 }
 
+// The status line once it is filled (it follows the first screen).
 QStringList labels(const TfrmBillList &w)
 {
+    [[maybe_unused]] const bool filled = QTest::qWaitFor([&w] { return !w.totalsPending(); });   // else the texts differ
     QStringList out = {w.Label1->text()};
     for (const QLabel *l : w.sumLabels)
         out.append(l->text());
@@ -239,6 +241,7 @@ void TestBillLines::titleClickSortsTheWholeList()
         for (int r = 0; r < n; ++r)
             QCOMPARE(m->text(r, "数量").toInt(), ascending ? r + 1 : n - r);
     }
+    QTRY_VERIFY(!w.totalsPending());
     QCOMPARE(w.Label1->text(), QStringLiteral("采购入库明细数量：600"));
 }
 
@@ -287,6 +290,7 @@ void TestBillLines::costCorrection()
     QCOMPARE(untouched(), before);
     // The list was refreshed: the profit shown follows the new cost.
     QCOMPARE(w.grid()->currentText("利润"), QStringLiteral("15"));
+    QTRY_VERIFY(!w.totalsPending());
     QCOMPARE(w.sumLabels.at(3)->text(), QStringLiteral("利润合计：15"));
 
     // A cost price of 0 is allowed.

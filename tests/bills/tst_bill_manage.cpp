@@ -219,6 +219,7 @@ void TestBillManage::countAndSums()
     showWindow(w);
     setDates(w, QDate(2024, 3, 1), QDate(2024, 3, 31));
     w.query();
+    QTRY_VERIFY(!w.totalsPending());
     QCOMPARE(w.Label1->text(), QStringLiteral("采购数量：3"));
     QCOMPARE(w.Label2->text(), QStringLiteral("合计金额：230"));
     QCOMPARE(w.Label3->text(), QStringLiteral("付款金额：150"));
@@ -226,6 +227,7 @@ void TestBillManage::countAndSums()
     // Nothing matches: the count 0 and the sums empty.
     setDates(w, QDate(2023, 1, 1), QDate(2023, 1, 31));
     w.query();
+    QTRY_VERIFY(!w.totalsPending());
     QCOMPARE(w.Label1->text(), QStringLiteral("采购数量：0"));
     QCOMPARE(w.Label2->text(), QStringLiteral("合计金额："));
     QCOMPARE(w.Label3->text(), QStringLiteral("付款金额："));
@@ -242,6 +244,7 @@ void TestBillManage::warehouseRestriction()
     w.filterBox("采购日期")->setChecked(false);
     w.query();
     QCOMPARE(numbers(w), (QStringList{"CG240201-0001", "CG240305-0001", "CG240301-0001"}));
+    QTRY_VERIFY(!w.totalsPending());
     QCOMPARE(w.Label1->text(), QStringLiteral("采购数量：3"));
     QCOMPARE(w.Label2->text(), QStringLiteral("合计金额：160"));
 }
@@ -312,6 +315,7 @@ void TestBillManage::sortOfALongListQueriesAgain()
     w.query();
     ResultModel *m = w.grid()->result();
     QCOMPARE(m->rowCount(), int(ResultModel::BatchSize));
+    QTRY_VERIFY(!w.totalsPending());
     QCOMPARE(w.Label1->text(), QStringLiteral("采购数量：%1").arg(n + 3));
     emit w.grid()->horizontalHeader()->sectionClicked(m->column("合计金额"));
     QCOMPARE(m->text(0, "合计金额"), QStringLiteral("50"));
@@ -498,6 +502,7 @@ void TestBillManage::eightLists()
     QCOMPARE(w->windowTitle(), caption);
     w->filterBox(w->def().filters.first().caption)->setChecked(false);
     w->query();
+    QTRY_VERIFY(!w->totalsPending());
     QCOMPARE(w->Label1->text(), count);
     QCOMPARE(visibleColumns(w->grid()), columns);
     QCOMPARE(menuTexts(w->popupMenu()), menu + QStringList({"-", "Excel &E"}));

@@ -92,6 +92,7 @@ private slots:
         w->queryButton()->click();
         QCOMPARE(column(w->grid(), word + QStringLiteral("金额")),
                  (payment ? QStringList{"7", "-2.5", "100"} : QStringList{"7", "-2.5"}));
+        QTRY_VERIFY(!w->totalsPending());
         QCOMPARE(w->Label1->text(), word + (payment ? QStringLiteral("数量：3") : QStringLiteral("数量：2")));
         QCOMPARE(w->Label2->text(), word + (payment ? QStringLiteral("合计：104.5") : QStringLiteral("合计：4.5")));
         QCOMPARE(w->grid()->result()->fields(),
@@ -123,6 +124,7 @@ private slots:
         QCOMPARE(column(w.grid(), QStringLiteral("供应商")), QStringList{"甲公司"});
         name->setText(QStringLiteral("丙"));
         w.queryButton()->click();
+        QTRY_VERIFY(!w.totalsPending());
         QCOMPARE(w.Label1->text(), QStringLiteral("付款数量：0"));
         QCOMPARE(w.Label2->text(), QStringLiteral("付款合计："));
     }
@@ -149,6 +151,7 @@ private slots:
                               QStringLiteral("付款单删除|%1|120.5|0|现金|店小二").arg(num)}));
         QCOMPARE(TestDb::rows(QStringLiteral("select theDel from UFK")), QStringList{"是"});
         QCOMPARE(w.grid()->result()->rowCount(), 0);
+        QTRY_VERIFY(!w.totalsPending());
         QCOMPARE(w.Label1->text(), QStringLiteral("付款数量：0"));
     }
 };

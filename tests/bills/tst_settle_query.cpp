@@ -142,6 +142,7 @@ private slots:
             QVERIFY2(g->result()->column(t) >= 0, qPrintable(t));
         QCOMPARE(column(g, QStringLiteral("单号")), (QStringList{"B-0001", "B-0001"}));
         QCOMPARE(column(g, amount), (QStringList{"0.1", "0.2"}));
+        QTRY_VERIFY(!w->totalsPending());
         QCOMPARE(w->footer()->text(), count);
         QCOMPARE(w->Label2->text(), amount + QStringLiteral("：0.3"));
     }
@@ -192,6 +193,7 @@ private slots:
 
         remark->setText(QStringLiteral("无此备注"));
         w.queryButton()->click();
+        QTRY_VERIFY(!w.totalsPending());
         QCOMPARE(w.footer()->text(), QStringLiteral("采购入库付款数量：0"));
         QCOMPARE(w.Label2->text(), QStringLiteral("付款金额："));
     }

@@ -475,6 +475,7 @@ void TestGoods::listSearch()
     w->queryButton()->click();
     QVERIFY(Msg::history().isEmpty());
     QCOMPARE(column(w->grid(), "商品名称"), expected);
+    QTRY_VERIFY(!w->totalsPending());
     QCOMPARE(w->footer()->text(), QStringLiteral("商品数量：%1").arg(expected.size()));
 }
 

@@ -353,6 +353,7 @@ void TestUnits::listSearch()
     w->queryButton()->click();
     QVERIFY(Msg::history().isEmpty());
     QCOMPARE(names(w->grid()), expected);
+    QTRY_VERIFY(!w->totalsPending());
     QCOMPARE(w->footer()->text(), QStringLiteral("往来单位数量：%1").arg(expected.size()));
 
     // Ref repeats the last search even after the inputs changed.
@@ -375,6 +376,7 @@ void TestUnits::listStartsEmptyAndCountsRows()
     w->queryButton()->click();
     QCOMPARE(w->grid()->result()->rowCount(), 1);
     QCOMPARE(w->grid()->popup(), w->popupMenu());
+    QTRY_VERIFY(!w->totalsPending());
     QCOMPARE(w->footer()->text(), QStringLiteral("往来单位数量：1"));
     for (const char *hidden : {"thePY", "ID", "theYS", "theYF"})
         QVERIFY(w->grid()->isColumnHiddenOf(hidden));

@@ -80,6 +80,7 @@ private slots:
         QCOMPARE(column(m, QStringLiteral("批号")), QStringList({"B", "A", "C"}));
         QCOMPARE(column(m, BatchStock::daysLeftCaption()), QStringList({"-4", "10", "365"}));
         QCOMPARE(column(m, QStringLiteral("金额")), QStringList({"4", "8", "12"}));
+        QTRY_VERIFY(!w.totalsPending());
         QVERIFY(w.footer()->text().endsWith(QStringLiteral("3")));
 
         QVERIFY(BatchStock::due());

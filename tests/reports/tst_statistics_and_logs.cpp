@@ -183,6 +183,7 @@ void TestStatisticsAndLogs::fundFlowDatesAndTotals()
     QVERIFY(!w.search()->checkFor(w.dates())->isChecked());
     QTest::mouseClick(w.queryButton(), Qt::LeftButton);
     QCOMPARE(w.grid()->result()->text(0, "营业日期"), QStringLiteral("2024-03-10"));   // newest first
+    QTRY_VERIFY(!w.totalsPending());
     QCOMPARE(w.footer()->text(), QStringLiteral("日志数量：4"));
     QCOMPARE(w.balanceLabel()->text(), QStringLiteral("结余合计：100"));
 
@@ -191,6 +192,7 @@ void TestStatisticsAndLogs::fundFlowDatesAndTotals()
     emit w.dates()->changed();
     QVERIFY(w.search()->checkFor(w.dates())->isChecked());
     QTest::mouseClick(w.queryButton(), Qt::LeftButton);
+    QTRY_VERIFY(!w.totalsPending());
     QCOMPARE(w.footer()->text(), QStringLiteral("日志数量：2"));
     QCOMPARE(w.inLabel()->text() + " " + w.outLabel()->text() + " " + w.balanceLabel()->text(),
              QStringLiteral("收入合计：0.2 支出合计：0.3 结余合计：-0.1"));
@@ -202,6 +204,7 @@ void TestStatisticsAndLogs::fundFlowDatesAndTotals()
     w.dates()->fromEdit()->setDate(QDate(2024, 3, 20));
     w.dates()->toEdit()->setDate(QDate(2024, 3, 20));
     QTest::mouseClick(w.queryButton(), Qt::LeftButton);
+    QTRY_VERIFY(!w.totalsPending());
     QCOMPARE(w.balanceLabel()->text(), QStringLiteral("结余合计：-694867.474"));
 }
 

@@ -151,6 +151,7 @@ void TestStockQuery::filters()
         QTest::mouseClick(w.queryButton(), Qt::LeftButton);
     }
     QCOMPARE(listed(w), rows);
+    QTRY_VERIFY(!w.totalsPending());
     QCOMPARE(w.footer()->text() + "|" + w.countLabel()->text() + "|" + w.amountLabel()->text(), footer);
 }
 
@@ -163,6 +164,7 @@ void TestStockQuery::costHiddenFromUser()
     w.query();
     QVERIFY(w.grid()->isColumnHiddenOf("成本单价"));
     QVERIFY(w.grid()->isColumnHiddenOf("金额"));
+    QTRY_VERIFY(!w.totalsPending());
     QVERIFY(w.amountLabel()->text().isEmpty());
     QVERIFY(!w.amountLabel()->isVisibleTo(&w));
     QVERIFY(w.createPriceDialog() == nullptr);
@@ -173,6 +175,7 @@ void TestStockQuery::costHiddenFromUser()
     QTest::mouseClick(own.hideCost(), Qt::LeftButton);
     QVERIFY(own.hasQueried());
     QVERIFY(own.grid()->isColumnHiddenOf("成本单价"));
+    QTRY_VERIFY(!own.totalsPending());
     QCOMPARE(own.amountLabel()->text(), QStringLiteral("金额：5"));
 }
 
@@ -235,6 +238,7 @@ void TestStockQuery::changePriceAndRefusals()
     QCOMPARE(TestDb::rows("select theCB from UKC where SID=?", {s.c}), QStringList{"2.25"});
     QCOMPARE(TestDb::rows("select theCB from SShop where ID=?", {s.c}), QStringList{"0"});
     QCOMPARE(TestDb::count("SList"), 0);
+    QTRY_VERIFY(!w.totalsPending());
     QCOMPARE(w.amountLabel()->text(), QStringLiteral("金额：26.5"));
 
     QCOMPARE(StockQuery::changeCount(1, "-").ok, false);
@@ -264,6 +268,7 @@ void TestStockQuery::deleteWarnsThenRemoves()
     w.deleteAction()->trigger();
     QCOMPARE(TestDb::count("UKC"), 4);
     QCOMPARE(TestDb::count("SList"), 1);
+    QTRY_VERIFY(!w.totalsPending());
     QCOMPARE(w.footer()->text(), QStringLiteral("记录：3"));
 
     // A zero row asks without the warning.

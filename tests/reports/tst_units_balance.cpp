@@ -80,6 +80,7 @@ private slots:
         for (int r = 0; r < w->grid()->result()->rowCount(); ++r)
             listed << w->grid()->result()->text(r, QStringLiteral("单位名称"));
         QCOMPARE(listed, names);
+        QTRY_VERIFY(!w->totalsPending());
         QCOMPARE(w->footer()->text(), QStringLiteral("往来单位数量：%1").arg(names.size()));
         QCOMPARE(w->Label2->text(), total);
         QVERIFY(w->grid()->isColumnHiddenOf(QStringLiteral("ID")));
@@ -107,6 +108,7 @@ private slots:
         QCOMPARE(bill->CallFrom, QStringLiteral("yf"));
         bill->BitBtn1->click();
         QCOMPARE(Msg::history().size(), 0);
+        QTRY_VERIFY(!w.totalsPending());
         QCOMPARE(w.Label2->text(), QStringLiteral("应付金额：40"));
         QCOMPARE(Sql::scalar(QStringLiteral("select theFK from UFK")).toDouble(), -7.25);
 

@@ -3,7 +3,8 @@
 // happen to a kept statement (a rolled-back transaction, a table changed under it, more
 // distinct statements than the cache keeps, a result still being read), planned for its
 // values outside a save; lists read in batches keep their rows whatever runs between the
-// batches.
+// batches, and the rest of a list read at once (planned anew on the server) follows the
+// rows already read without a gap or a row twice, whatever the ties of its order.
 #include "storage/db_error.h"
 #include "storage/list_cursor.h"
 #include "storage/server_statements.h"
@@ -11,6 +12,7 @@
 #include "storage/transaction_guard.h"
 #include "support/test_db.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QtTest>
@@ -25,6 +27,8 @@ private slots:
     void valuesArriveUnchanged();
     void keptStatements();
     void listsStream();
+    void listRestAtOnce_data();
+    void listRestAtOnce();
 };
 
 void TestSql::placeholdersNumbered_data()
@@ -189,6 +193,51 @@ void TestSql::listsStream()
 
     // A statement the database refuses is an error at once, as a plain query's.
     QVERIFY_THROWS_EXCEPTION(DbError, ListCursor(QStringLiteral("SELECT nothing FROM many WHERE ID > ?"), {0}));
+}
+
+void TestSql::listRestAtOnce_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<int>("first");   // rows read before the rest is asked for
+    QTest::newRow("by key, a screen read") << "ID" << 256;
+    QTest::newRow("by key, nothing read") << "ID" << 0;
+    QTest::newRow("ties, a screen read") << "k" << 256;
+    QTest::newRow("ties, several screens read") << "k, t" << 1300;
+}
+
+void TestSql::listRestAtOnce()
+{
+    QFETCH(QString, order);
+    QFETCH(int, first);
+    TestDb db;
+    Sql::exec(QStringLiteral("CREATE TABLE many (ID integer, k integer, t text)"));
+    Sql::exec(QStringLiteral("CREATE INDEX many_k ON many (k)"));
+    {
+        TransactionGuard guard;
+        // Equal keys in blocks out of the order of ID, so that an index on k and a sort
+        // may give them in different orders.
+        for (int i = 1; i <= 5000; ++i)
+            Sql::exec(QStringLiteral("INSERT INTO many (ID, k, t) VALUES (?, ?, ?)"), {i, (i * 7919) % 13, QStringLiteral("t")});
+        guard.commit();
+    }
+    Sql::exec(QStringLiteral("ANALYZE many"));
+    ListCursor list(QStringLiteral("SELECT ID, k FROM many WHERE ID > ? ORDER BY %1").arg(order), {0});
+    QList<QVariantList> rows;
+    while (rows.size() < first)
+        rows += list.fetch(256);
+    rows += list.fetchRest();
+    QVERIFY(list.atEnd());
+    QCOMPARE(rows.size(), 5000);
+    QSet<int> seen;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        seen.insert(rows.at(i).at(0).toInt());
+        if (i > 0 && order == QLatin1String("ID"))
+            QCOMPARE(rows.at(i).at(0).toInt(), rows.at(i - 1).at(0).toInt() + 1);
+        else if (i > 0)
+            QVERIFY(rows.at(i).at(1).toInt() >= rows.at(i - 1).at(1).toInt());
+    }
+    QCOMPARE(seen.size(), 5000);
+    QVERIFY(list.fetchRest().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestSql)

@@ -1,13 +1,17 @@
 // The pieces of the shared list-window scheme on their own: literal LIKE patterns, the
-// filter built from ticked boxes in a fixed order, and sorting of fetched rows.
+// filter built from ticked boxes in a fixed order, sorting of fetched rows, and the footer
+// filled after the first screen.
 #include "storage/sql.h"
 #include "support/test_db.h"
 #include "ui/like_pattern.h"
+#include "ui/list_window.h"
+#include "ui/result_grid.h"
 #include "ui/result_model.h"
 #include "ui/search_panel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -19,7 +23,47 @@ private slots:
     void likeMatchesLiterally();
     void filterFollowsBuildOrder();
     void sortsNumbersByValue();
+    void footerFollowsFirstScreen_data();
+    void footerFollowsFirstScreen();
 };
+
+namespace {
+
+// A list of the staff whose footer records what it saw when it was filled.
+class StaffList : public ListWindow
+{
+public:
+    StaffList() : ListWindow(QStringLiteral("职员"))
+    {
+        setFooterCaption(QStringLiteral("数量："));
+        grid()->viewport()->installEventFilter(this);
+    }
+    int filled = 0;
+    int paints = 0;
+    int paintsWhenFilled = -1;
+    qsizetype rowsWhenFilled = -1;
+
+protected:
+    QString statement(const QString &where) const override
+    {
+        return QStringLiteral("select theName as 名称 from SStaff where Remark = '列表'") + where + QStringLiteral(" order by ID");
+    }
+    void showTotals() override
+    {
+        ++filled;
+        paintsWhenFilled = paints;
+        rowsWhenFilled = grid()->result()->rowCount();
+        ListWindow::showTotals();
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && watched == grid()->viewport())
+            ++paints;
+        return ListWindow::eventFilter(watched, event);
+    }
+};
+
+} // namespace
 
 void TestListScheme::likeMatchesLiterally_data()
 {
@@ -92,6 +136,41 @@ void TestListScheme::sortsNumbersByValue()
     m.toggleSort(1);   // another column starts ascending again
     QCOMPARE(m.text(0, "t"), QStringLiteral("a"));
     QCOMPARE(m.sortOrder(), Qt::AscendingOrder);
+}
+
+void TestListScheme::footerFollowsFirstScreen_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("shown") << true;
+    QTest::newRow("not shown") << false;
+}
+
+// The rows come first and the count once the grid is drawn; a search made while the
+// count of the one before is still to come counts only once, for its own rows.
+void TestListScheme::footerFollowsFirstScreen()
+{
+    QFETCH(bool, shown);
+    TestDb db;
+    for (const char *n : {"甲", "乙", "丙"})
+        Sql::exec("insert into SStaff(theName,Remark,theState) values(?,'列表','启用')", {QString::fromUtf8(n)});
+    StaffList w;
+    if (shown) {
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+    w.queryWith(QString(), {});
+    QCOMPARE(w.grid()->result()->rowCount(), 3);
+    QVERIFY(w.totalsPending());
+    QCOMPARE(w.filled, 0);
+    w.queryWith(QStringLiteral(" AND (theName <> ?)"), {QStringLiteral("乙")});
+    QCOMPARE(w.grid()->result()->rowCount(), 2);
+    QTRY_VERIFY(!w.totalsPending());
+    QCOMPARE(w.footer()->text(), QStringLiteral("数量：2"));
+    QCOMPARE(w.rowsWhenFilled, 2);
+    if (shown)
+        QVERIFY(w.paintsWhenFilled > 0);
+    QTest::qWait(300);   // past the wait for a paint that did not come
+    QCOMPARE(w.filled, 1);
 }
 
 QTEST_MAIN(TestListScheme)
