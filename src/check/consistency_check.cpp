@@ -192,13 +192,33 @@ bool same(QByteArrayView a, const QByteArray &b)
     return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.constData(), size_t(a.size())) == 0);
 }
 
+// A text's UTF-8 kept while the rows go by, its buffer reused from one text to the next;
+// NULL stays apart from the empty text.
+class Bytes
+{
+public:
+    void set(QByteArrayView text)
+    {
+        m_null = text.isNull();
+        m_bytes.resize(text.size());
+        if (!text.isEmpty())
+            std::memcpy(m_bytes.data(), text.data(), size_t(text.size()));
+    }
+    bool same(QByteArrayView text) const { return text.isNull() == m_null && ::ConsistencyCheck::same(text, m_bytes); }
+    QByteArrayView view() const { return m_null ? QByteArrayView() : QByteArrayView(m_bytes.constData(), m_bytes.size()); }
+
+private:
+    QByteArray m_bytes;
+    bool m_null = true;
+};
+
 // Sums the consecutive rows of a long read that have the same bill number and type (the
 // rows one save wrote), comparing the texts as they come, and hands on each run's count
 // and sum: most rows then cost no text and no lookup.
 class BillRun
 {
 public:
-    using Sink = std::function<void(const QByteArray &num, const QByteArray &type, qint64 rows, double sum)>;
+    using Sink = std::function<void(QByteArrayView num, QByteArrayView type, qint64 rows, double sum)>;
     explicit BillRun(Sink sink)
         : m_sink(std::move(sink))
     {
@@ -206,10 +226,10 @@ public:
 
     void add(QByteArrayView num, QByteArrayView type, double value)
     {
-        if (m_rows == 0 || !same(num, m_num) || !same(type, m_type)) {
+        if (m_rows == 0 || !m_num.same(num) || !m_type.same(type)) {
             flush();
-            m_num = num.toByteArray();
-            m_type = type.toByteArray();
+            m_num.set(num);
+            m_type.set(type);
         }
         ++m_rows;
         m_sum += value;
@@ -218,14 +238,14 @@ public:
     void flush()
     {
         if (m_rows > 0)
-            m_sink(m_num, m_type, m_rows, m_sum);
+            m_sink(m_num.view(), m_type.view(), m_rows, m_sum);
         m_rows = 0;
         m_sum = 0;
     }
 
 private:
     Sink m_sink;
-    QByteArray m_num, m_type;
+    Bytes m_num, m_type;
     qint64 m_rows = 0;
     double m_sum = 0;
 };
@@ -233,86 +253,150 @@ private:
 // Expected against held rows per bill number and type: how many rows and what they add
 // up to, as the bills say and as a log holds them. A key either side lacks counts as none.
 // The rows of one bill come one after another, so they are summed before they are looked
-// up. Keys are the texts' UTF-8 with ASCII letters folded, as the database compares them:
-// a million bills are looked up with no text made.
+// up. A million bills are looked up, so the keys (the texts' UTF-8 with ASCII letters
+// folded, as the database compares them) are kept in one buffer and found through a table
+// of their hashes, with no text made and no allocation per key.
 class Reconcile
 {
 public:
-    void expect(const QString &num, const QString &type, qint64 rows, double sum)
-    {
-        add(num.toUtf8(), type.toUtf8(), rows, sum, true);
-    }
-    void held(const QByteArray &num, const QByteArray &type, qint64 rows, double sum) { add(num, type, rows, sum, false); }
+    void expect(QByteArrayView num, QByteArrayView type, qint64 rows, double sum) { add(num, type, rows, sum, true); }
+    void held(QByteArrayView num, QByteArrayView type, qint64 rows, double sum) { add(num, type, rows, sum, false); }
 
-    // Adds each key whose row counts differ or whose sums differ by more than `tolerance`,
-    // in the order of number and type, as (number, type, rows expected, rows held, sum
-    // expected, sum held).
-    void report(RuleBuilder *r, double tolerance)
+    // Hands on each key whose row counts differ or whose sums differ by more than
+    // `tolerance`, in the order of number and type, as (number, type, rows expected, rows
+    // held, sum expected, sum held).
+    void report(double tolerance, const std::function<void(const QVariantList &)> &add)
     {
         flush();
-        QList<const Side *> breaking;
-        for (const Side &v : std::as_const(m_keys))
-            if (v.expectedRows != v.heldRows || std::fabs(v.expectedSum - v.heldSum) > tolerance)
-                breaking.append(&v);
-        std::sort(breaking.begin(), breaking.end(), [](const Side *a, const Side *b) {
-            const int c = compareNoCase(a->num, b->num);
-            return c != 0 ? c < 0 : compareNoCase(a->type, b->type) < 0;
+        struct Breaking
+        {
+            QString num, type;
+            const Side *side;
+        };
+        QList<Breaking> breaking;
+        for (const Side &v : m_sides)
+            if (v.expectedRows != v.heldRows || std::fabs(v.expectedSum - v.heldSum) > tolerance) {
+                // The texts as first met, after the folded key in the buffer.
+                const char *raw = m_text.constData() + v.at + v.numLength + 1 + v.typeLength;
+                const QString num = QString::fromUtf8(QByteArrayView(raw, v.numLength));
+                breaking.append({num.isNull() ? QStringLiteral("") : num,
+                                 v.typeNull ? QString() : QString::fromUtf8(QByteArray(raw + v.numLength, v.typeLength)), &v});
+            }
+        std::sort(breaking.begin(), breaking.end(), [](const Breaking &a, const Breaking &b) {
+            const int c = compareNoCase(a.num, b.num);
+            return c != 0 ? c < 0 : compareNoCase(a.type, b.type) < 0;
         });
-        for (const Side *v : breaking)
-            r->add({v->num, v->type, v->expectedRows, v->heldRows, v->expectedSum, v->heldSum});
+        for (const Breaking &b : breaking)
+            add({b.num, b.type, b.side->expectedRows, b.side->heldRows, b.side->expectedSum, b.side->heldSum});
     }
 
 private:
     struct Side
     {
-        QString num, type;     // as first met
         qint64 expectedRows = 0, heldRows = 0;
         double expectedSum = 0, heldSum = 0;
+        qsizetype at = 0;                  // the folded key in m_text, then the texts as first met
+        qsizetype numLength = 0, typeLength = 0;
+        bool typeNull = false;
+    };
+    struct Slot
+    {
+        quint64 hash = 0;
+        qsizetype side = -1;               // -1: empty
     };
 
-    void add(const QByteArray &num, const QByteArray &type, qint64 rows, double sum, bool expected)
+    void add(QByteArrayView num, QByteArrayView type, qint64 rows, double sum, bool expected)
     {
-        if (m_rows == 0 || expected != m_expected || num != m_num || type != m_type) {
+        if (m_rows == 0 || expected != m_expected || !m_num.same(num) || !m_type.same(type)) {
             flush();
-            m_num = num;
-            m_type = type;
+            m_num.set(num);
+            m_type.set(type);
             m_expected = expected;
         }
         m_rows += rows;
         m_sum += sum;
     }
 
-    void fold(const QByteArray &text)
-    {
-        for (const char c : text)
-            m_key.append(c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c);
-    }
-
     void flush()
     {
         if (m_rows == 0 && m_sum == 0)
             return;
-        m_key.resize(0);
-        fold(m_num);
-        m_key.append('\0');
-        fold(m_type);
-        auto it = m_keys.find(m_key);
-        if (it == m_keys.end()) {
-            it = m_keys.insert(m_key, Side{});
-            const QString num = QString::fromUtf8(m_num);
-            it->num = num.isNull() ? QStringLiteral("") : num;
-            it->type = QString::fromUtf8(m_type);
-        }
-        Side &v = *it;
+        Side &v = m_sides[size_t(find(m_num.view(), m_type.view()))];
         (m_expected ? v.expectedRows : v.heldRows) += m_rows;
         (m_expected ? v.expectedSum : v.heldSum) += m_sum;
         m_rows = 0;
         m_sum = 0;
     }
 
-    QHash<QByteArray, Side> m_keys;
-    QByteArray m_key;          // the key being looked up
-    QByteArray m_num, m_type;  // the rows being summed
+    // The key of (num, type): its side, added when new.
+    qsizetype find(QByteArrayView num, QByteArrayView type)
+    {
+        // The folded key at the end of the buffer, hashed as it is written (FNV-1a).
+        const qsizetype at = m_text.size();
+        quint64 hash = 14695981039346656037ULL;
+        const auto fold = [&](QByteArrayView text) {
+            for (const char c : text) {
+                const char k = c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
+                m_text.append(k);
+                hash = (hash ^ quint8(k)) * 1099511628211ULL;
+            }
+        };
+        fold(num);
+        m_text.append('\0');
+        hash = (hash ^ 0xffu) * 1099511628211ULL;
+        fold(type);
+        const qsizetype length = m_text.size() - at;
+        hash ^= hash >> 29;
+        hash *= 0xbf58476d1ce4e5b9ULL;
+        hash ^= hash >> 32;
+
+        if (m_sides.size() * 2 >= m_slots.size())
+            grow();
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = size_t(hash) & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (slot.side < 0) {
+                // New: the folded key stays, followed by the texts as they are.
+                m_text.append(num.data(), num.size());
+                m_text.append(type.data(), type.size());
+                Side s;
+                s.at = at;
+                s.numLength = num.size();
+                s.typeLength = type.size();
+                s.typeNull = type.isNull();
+                slot = {hash, qsizetype(m_sides.size())};
+                m_sides.push_back(s);
+                return slot.side;
+            }
+            if (slot.hash == hash) {
+                const Side &s = m_sides[size_t(slot.side)];
+                if (s.numLength + 1 + s.typeLength == length
+                    && std::memcmp(m_text.constData() + s.at, m_text.constData() + at, size_t(length)) == 0) {
+                    m_text.truncate(at);
+                    return slot.side;
+                }
+            }
+        }
+    }
+
+    void grow()
+    {
+        std::vector<Slot> table(std::max<size_t>(m_slots.size() * 2, size_t(1) << 16));
+        const size_t mask = table.size() - 1;
+        for (const Slot &s : m_slots)
+            if (s.side >= 0) {
+                size_t i = size_t(s.hash) & mask;
+                while (table[i].side >= 0)
+                    i = (i + 1) & mask;
+                table[i] = s;
+            }
+        m_slots.swap(table);
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<Side> m_sides;
+    QByteArray m_text;
+    Bytes m_num, m_type;       // the rows being summed
     bool m_expected = false;
     qint64 m_rows = 0;
     double m_sum = 0;
@@ -397,7 +481,7 @@ struct LedgerPass
         const QByteArray correction = QStringLiteral("修改库存").toUtf8();
         QByteArray lastWare;
         int ware = -1;
-        BillRun run([this](const QByteArray &num, const QByteArray &type, qint64 rows, double sum) {
+        BillRun run([this](QByteArrayView num, QByteArrayView type, qint64 rows, double sum) {
             bills.held(num, type, rows, sum);
         });
         RowScan q(db, QStringLiteral("SELECT ID, theNum, theType, WName, SID, ICount, OCount, WCount FROM SList ORDER BY ID"));
@@ -571,7 +655,7 @@ public:
     // throws DbError when the table cannot be read.
     void read(const QSqlDatabase &db, const QString &table, const QStringList &columns)
     {
-        *this = Groups();
+        clear();
         QString sums;
         for (const QString &c : columns)
             sums += QStringLiteral(", sum(%1)").arg(c);
@@ -630,6 +714,17 @@ public:
 
     const std::vector<Group> &groups() const { return m_groups; }
 
+    // None, the memory kept for the next table's.
+    void clear()
+    {
+        m_groups.clear();
+        m_ordered = true;
+        m_started = false;
+        m_next = 0;
+        m_lastKey.clear();
+        m_index.clear();
+    }
+
 private:
     void index()
     {
@@ -650,7 +745,7 @@ private:
 // bill number and type, in the order the bills were read.
 struct Expected
 {
-    QString num, type;
+    QByteArray num, type;     // UTF-8
     qint64 rows;
     double sum;
 };
@@ -670,7 +765,7 @@ public:
 
     Found found[KindCount];
     QList<Expected> ledger;   // goods ledger rows per bill number and ledger type
-    QList<Expected> flow;     // fund-flow rows per bill number and fund-flow type
+    QList<Expected> flow;     // fund-flow rows per bill number and fund-flow type, until reconciled
 
     // Reads on the connection `db`, which may belong to another thread than the program's.
     BillsPass(const QSqlDatabase &db, int limit)
@@ -679,10 +774,45 @@ public:
     {
         for (const QString &table : headerTables())
             readTable(table);
+        m_lines = m_lines2 = m_settlements = Groups();
+        if (found[FlowKind].error.isEmpty()) {
+            try {
+                reconcileFlow();
+            } catch (const DbError &e) {
+                found[FlowKind].fail(e.text());
+            }
+        }
         m_db = QSqlDatabase();   // the connection may go once the tables are read
     }
 
 private:
+    // The fund-flow log against what the bills say it holds.
+    void reconcileFlow()
+    {
+        Reconcile rec;
+        for (const Expected &e : std::as_const(flow))
+            rec.expect(e.num, e.type, e.rows, e.sum);
+        flow.clear();
+        // The save's and the later settlements' types of one bill kind book the same
+        // settlement rows, so they count together, under the save's type.
+        std::vector<std::pair<QByteArray, QByteArray>> key;   // the settlement's type, the save's
+        for (const TradingBill &b : tradingBills())
+            key.emplace_back(QByteArray(b.flowSettle), QByteArray(b.flowSave));
+        BillRun run([&rec, &key](QByteArrayView num, QByteArrayView type, qint64 rows, double sum) {
+            for (const auto &[settle, save] : key)
+                if (same(type, settle)) {
+                    rec.held(num, save, rows, sum);
+                    return;
+                }
+            rec.held(num, type, rows, sum);
+        });
+        RowScan q(m_db, QStringLiteral("SELECT theNum, theType, theIn - theOut FROM UList"));
+        while (q.next())
+            run.add(q.utf8(0), q.utf8(1), q.real(2));
+        run.flush();
+        rec.report(kTolerance, [this](const QVariantList &row) { found[FlowKind].add(row, m_limit); });
+    }
+
     void readTable(const QString &table)
     {
         const GoodsBill *goods = nullptr;
@@ -729,7 +859,10 @@ private:
 
         // A table whose rows cannot be read fails the rules that read them; the rules that
         // need only the numbers read them again from the index on the number.
-        Groups lines, lines2, settlements;
+        Groups &lines = m_lines, &lines2 = m_lines2, &settlements = m_settlements;
+        lines.clear();
+        lines2.clear();
+        settlements.clear();
         const auto read = [&](Groups *g, const QString &source, const QStringList &sums, const QList<Kind> &ofSums,
                               const QList<Kind> &ofNumbers) {
             try {
@@ -813,25 +946,25 @@ private:
         // fund-flow types.
         struct LedgerMove
         {
-            QString type, reversal;
+            QByteArray type, reversal;   // UTF-8
             bool second;
         };
         QList<LedgerMove> moves;
-        QString countType, flowSave, flowDelete;
+        QByteArray countType, flowSave, flowDelete;
         if (goods) {
             if (goods->countType)
-                countType = s(goods->countType);
+                countType = goods->countType;
             for (const Move &m : goods->moves)
-                moves.append({s(m.type), s(m.reversal), false});
+                moves.append({m.type, m.reversal, false});
             if (goods->lines2)
-                moves.append({s(goods->move2.type), s(goods->move2.reversal), true});
+                moves.append({goods->move2.type, goods->move2.reversal, true});
         }
         if (trading) {
-            flowSave = s(trading->flowSave);
-            flowDelete = s(trading->flowDelete);
+            flowSave = trading->flowSave;
+            flowDelete = trading->flowDelete;
         } else if (money) {
-            flowSave = s(money->flowSave);
-            flowDelete = s(money->flowDelete);
+            flowSave = money->flowSave;
+            flowDelete = money->flowDelete;
         }
         const QByteArray yes = QStringLiteral("是").toUtf8();
         const auto number = [&q](int column) { return q.isNull(column) ? std::optional<double>() : q.real(column); };
@@ -843,6 +976,7 @@ private:
             const QString num = q.text(0);
             const bool hasNum = !q.isNull(0);
             const QString key = caseKey(num);
+            const QByteArray numBytes = q.utf8(0).toByteArray();
             const bool deleted = same(q.utf8(1), yes);
             const bool posted = !same(q.utf8(2), yes);
             const Groups::Group *l = hasNum && goods ? lines->find(key) : nullptr;
@@ -894,29 +1028,30 @@ private:
                     const Groups::Group *g = move.second ? l2 : l;
                     if (!g)
                         continue;
-                    ledger.append({num, byCount && !countType.isEmpty() ? countType : move.type, g->rows, g->firstNumber()});
+                    ledger.append({numBytes, byCount && !countType.isEmpty() ? countType : move.type, g->rows, g->firstNumber()});
                     if (deleted)
-                        ledger.append({num, move.reversal, g->rows, g->firstNumber()});
+                        ledger.append({numBytes, move.reversal, g->rows, g->firstNumber()});
                 }
             }
             // The save and later settlements book the settlement rows' money; a deletion
             // of a posted bill books it back.
             if (trading && m) {
-                flow.append({num, flowSave, m->rows, trading->sign * m->firstNumber()});
+                flow.append({numBytes, flowSave, m->rows, trading->sign * m->firstNumber()});
                 if (posted && deleted)
-                    flow.append({num, flowDelete, m->rows, -trading->sign * m->firstNumber()});
+                    flow.append({numBytes, flowDelete, m->rows, -trading->sign * m->firstNumber()});
             }
             if (money) {
                 const double amount = q.real(3);
-                flow.append({num, flowSave, 1, money->sign * amount});
+                flow.append({numBytes, flowSave, 1, money->sign * amount});
                 if (deleted)
-                    flow.append({num, flowDelete, 1, -money->sign * amount});
+                    flow.append({numBytes, flowDelete, 1, -money->sign * amount});
             }
         }
     }
 
     QSqlDatabase m_db;
     int m_limit;
+    Groups m_lines, m_lines2, m_settlements;   // of the table being read
 };
 
 // A connection of its own for a long read in the program's thread, joining the check's
@@ -1022,7 +1157,7 @@ CheckRule ledgerRule(const QString &caption, int limit, LedgerPass &pass, const 
         throw DbError(bills.found[BillsPass::LedgerKind].error);
     for (const Expected &e : bills.ledger)
         pass.bills.expect(e.num, e.type, e.rows, e.sum);
-    pass.bills.report(&r, kSumTolerance);
+    pass.bills.report(kSumTolerance, [&r](const QVariantList &row) { r.add(row); });
     return r.take();
 }
 
@@ -1030,31 +1165,11 @@ CheckRule ledgerRule(const QString &caption, int limit, LedgerPass &pass, const 
 
 CheckRule flowRule(const QString &caption, int limit, const BillsPass &bills)
 {
-    RuleBuilder r(caption,
-                  {QStringLiteral("单号"), QStringLiteral("流水类型"), QStringLiteral("应有行数"), QStringLiteral("流水行数"),
-                   QStringLiteral("应有收支"), QStringLiteral("流水收支")},
-                  limit);
-    if (!bills.found[BillsPass::FlowKind].error.isEmpty())
-        throw DbError(bills.found[BillsPass::FlowKind].error);
-    Reconcile rec;
-    for (const Expected &e : bills.flow)
-        rec.expect(e.num, e.type, e.rows, e.sum);
-    // The save's and the later settlements' types of one bill kind book the same
-    // settlement rows, so they count together, under the save's type.
-    QHash<QByteArray, QByteArray> key;
-    for (const TradingBill &b : tradingBills()) {
-        key.insert(QByteArray(b.flowSave), QByteArray(b.flowSave));
-        key.insert(QByteArray(b.flowSettle), QByteArray(b.flowSave));
-    }
-    BillRun run([&rec, &key](const QByteArray &num, const QByteArray &type, qint64 rows, double sum) {
-        rec.held(num, key.value(type, type), rows, sum);
-    });
-    RowScan q(QStringLiteral("SELECT theNum, theType, theIn - theOut FROM UList"));
-    while (q.next())
-        run.add(q.utf8(0), q.utf8(1), q.real(2));
-    run.flush();
-    rec.report(&r, kTolerance);
-    return r.take();
+    return bills.found[BillsPass::FlowKind].rule(
+        caption,
+        {QStringLiteral("单号"), QStringLiteral("流水类型"), QStringLiteral("应有行数"), QStringLiteral("流水行数"),
+         QStringLiteral("应有收支"), QStringLiteral("流水收支")},
+        limit);
 }
 
 // ---- Trading units' balances ---------------------------------------------------------

@@ -250,21 +250,6 @@ QString importSnapshot(const QString &name)
     return QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(name);
 }
 
-void tuneForLongReads(const QSqlDatabase &db)
-{
-    if (isServer(db))
-        return;
-    QSqlQuery q(db);
-    // A file on a network share keeps the rollback journal, and another computer may
-    // change it under a mapping: only a local file in write-ahead mode is mapped.
-    if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next()
-        || q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-        return;
-    q.finish();
-    // Up to 2 GiB, the most SQLite maps; a larger file is read beyond it as before.
-    q.exec(QStringLiteral("PRAGMA mmap_size=2147418112"));
-}
-
 namespace {
 // Rows SQLite samples per index when it gathers statistics: its recommended figure for
 // PRAGMA optimize, enough to tell a selective index from a poor one.
@@ -292,6 +277,22 @@ QStringList beforeClose()
 
 bool fileCheckSupported() { return !isServer(); }
 
+namespace {
+// Reads the file through a memory mapping on the connection `db` where the file is on a
+// local disk: a file on a network share keeps the rollback journal, and another computer
+// may change it under a mapping.
+void mapFile(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode")) || !q.next()
+        || q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        return;
+    q.finish();
+    // Up to 2 GiB, the most SQLite maps; a larger file is read beyond it as before.
+    q.exec(QStringLiteral("PRAGMA mmap_size=2147418112"));
+}
+} // namespace
+
 void checkFile(const QSqlDatabase &db, QList<std::pair<QString, QString>> *faults)
 {
     const auto run = [&db](const QString &statement) {
@@ -304,7 +305,7 @@ void checkFile(const QSqlDatabase &db, QList<std::pair<QString, QString>> *fault
     // quick_check, not integrity_check: the full check also compares each index with its
     // table, which takes ten times as long on a shop of some years, for a fault that the
     // structure check and the books' own rules already reveal.
-    tuneForLongReads(db);
+    mapFile(db);
     QSqlQuery q = run(QStringLiteral("PRAGMA quick_check"));
     while (q.next())
         if (q.value(0).toString() != QLatin1String("ok"))

@@ -87,11 +87,6 @@ QString readSnapshot();
 QString exportSnapshot();
 QString importSnapshot(const QString &name);
 
-// Settings of a connection of its own that reads through most of the database (the
-// consistency check): on the file, reads straight from the file mapped into memory
-// rather than copied page by page, where the file is on a local disk (the write-ahead
-// journal); nothing elsewhere.
-void tuneForLongReads(const QSqlDatabase &db);
 
 // The planner's statistics, kept the way each engine recommends. analyze(): the statements
 // that bring the statistics of `tables` (every table when empty) up to date after many of
@@ -110,7 +105,9 @@ bool fileCheckSupported();
 
 // The engine's own check of the database file on the connection `db` (the structure of
 // every page, record and free list, and the foreign keys): each fault found, as (check,
-// finding). Throws DbError when the check cannot run.
+// finding). Throws DbError when the check cannot run. A file on a local disk (in
+// write-ahead mode) is read through a memory mapping of the connection, which costs this
+// walk through every page about half the processor time of copying each page in.
 void checkFile(const QSqlDatabase &db, QList<std::pair<QString, QString>> *faults);
 
 QString limit1();                // " LIMIT 1"

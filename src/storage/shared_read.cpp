@@ -93,7 +93,6 @@ QSqlDatabase SharedRead::join(const QString &name) const
         QSqlDatabase db = QSqlDatabase::cloneDatabase(m_source, name);
         if (!db.open())
             throw DbError(DbMessages::forError(db.lastError(), QString()));
-        Dialect::tuneForLongReads(db);
         run(db, QStringLiteral("BEGIN"));
         for (const QString &statement : m_begin)
             run(db, statement).next();

@@ -27,8 +27,8 @@ public:
     // Whether other connections can join.
     bool joinable() const { return m_joinable; }
 
-    // In the calling thread: opens a connection named `name` to the same database, tuned
-    // for long reads, and begins on it a read transaction that sees the same state.
+    // In the calling thread: opens a connection named `name` to the same database and
+    // begins on it a read transaction that sees the same state.
     // Throws DbError (the connection is then closed and removed). Remove it with leave()
     // in the same thread when done.
     QSqlDatabase join(const QString &name) const;
