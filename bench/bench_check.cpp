@@ -1,5 +1,8 @@
 // The consistency check (数据检查, helan_jxc --check) on the generated shop: every rule in
-// its one read transaction, with the time each rule took. Its limit: one pass over the
+// its one state of the books, with the time each rule took on the program's thread (the
+// bills and the file check are read in threads of their own meanwhile, and their time
+// shows where a rule waits for them). On the server the CPU time includes the server
+// processes of the check's second connection. Its limit: one pass over the
 // rows of every table the check reads (a sum of one column each), the least any check of
 // all the books must do.
 //
@@ -31,6 +34,7 @@ double cpuNow()
 
 void BM_Check(benchmark::State &state)
 {
+    g_ruleMs.clear();   // each repetition its own
     const BenchData::Mean ms = BenchData::timeSteps(state, 0, [] {}, []() -> QString {
         QElapsedTimer t;
         t.start();
@@ -85,6 +89,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot prepare: %s\n", qPrintable(message));
         return 1;
     }
+    // The check reads on a second connection, whose server process ends with it.
+    BenchData::countEndedServerProcesses(true);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

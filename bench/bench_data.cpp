@@ -18,6 +18,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <unistd.h>
 
 namespace BenchData {
 
@@ -43,6 +44,7 @@ QString shopCopyFolder(const QString &name)
 namespace {
 
 qint64 g_backendPid = 0;   // the server process serving the connection (same machine); 0 on the file
+bool g_countEnded = false;
 
 // Makes <shop>_<name> afresh on the server as a copy of the shop's database (the server
 // copies its files; the shop itself is never written) and returns its settings.
@@ -130,10 +132,29 @@ double serverCpuMs()
     QFile f(QStringLiteral("/proc/%1/schedstat").arg(g_backendPid));
     if (!f.open(QIODevice::ReadOnly))
         return 0;
-    return f.readAll().split(' ').value(0).toDouble() / 1e6;
+    double ms = f.readAll().split(' ').value(0).toDouble() / 1e6;
+    if (g_countEnded) {
+        // The server's main process adds up the time of each process of its that ended
+        // (cutime and cstime of its /proc stat, in clock ticks).
+        QFile own(QStringLiteral("/proc/%1/stat").arg(g_backendPid));
+        if (own.open(QIODevice::ReadOnly)) {
+            const QByteArray line = own.readAll();
+            const QList<QByteArray> mine = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            QFile main(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(mine.value(1))));
+            if (main.open(QIODevice::ReadOnly)) {
+                const QByteArray l = main.readAll();
+                const QList<QByteArray> f = l.mid(l.lastIndexOf(')') + 2).split(' ');
+                // fields 16 and 17 of the line, counted from the state (field 3) here
+                ms += (f.value(13).toDouble() + f.value(14).toDouble()) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+            }
+        }
+    }
+    return ms;
 }
 
 } // namespace
+
+void countEndedServerProcesses(bool on) { g_countEnded = on; }
 
 Mean timeSteps(benchmark::State &state, int lines, const std::function<void()> &prepare,
                const std::function<QString()> &step)

@@ -44,6 +44,11 @@ struct Mean
     double serverCpu = 0;
 };
 
+// On the server, also count the server processes that serve a step's other connections
+// and end with it (the consistency check reads on several): the time of every process the
+// server ended meanwhile, so other work on the same server counts too. Off by default.
+void countEndedServerProcesses(bool on);
+
 // Runs `step` once per benchmark iteration, timed by hand (for UseManualTime), after
 // `prepare` which is not timed. A DbError, or a non-empty text returned by `step`, skips
 // the benchmark with that text. Sets the "lines" counter when `lines` > 0 and the "cpu_ms"

@@ -2,6 +2,7 @@
 #include "storage/database.h"
 #include "storage/db_error.h"
 #include "storage/db_messages.h"
+#include "storage/dialect.h"
 #include "storage/sql.h"
 
 #include <QList>
@@ -72,10 +73,10 @@ RowScan::RowScan(const QSqlDatabase &connection, const QString &statement)
         m_generic = std::make_unique<Generic>(Sql::exec(statement));
         return;
     }
-    // A connection of its own, on which nothing else runs while the rows are read: they
-    // come one by one instead of the whole result at once.
+    // A connection of its own, read as the program's is: on the server the whole result
+    // at once, which costs less per row than taking the rows one by one.
     QSqlQuery q(connection);
-    q.setForwardOnly(true);
+    q.setForwardOnly(!Dialect::isServer(connection));
     if (!q.exec(statement))
         throw DbError(DbMessages::forError(q.lastError(), statement));
     m_generic = std::make_unique<Generic>(std::move(q));
