@@ -5,8 +5,9 @@
 // transaction; and the shift cash-up (交班 figures) over a day of 2,000 sales.
 //
 // The sales of both 结账 cases come from one pool whose goods are each sold once, untimed,
-// before the cases run (settleSalePool), so that a sale and its replay meet the shop's
-// pages in the same state.
+// before the cases run (settleSalePool), and each is run once in a transaction that is
+// rolled back before it is timed, so that a sale and its replay meet the shop's pages in
+// the same state and in the same cache.
 //
 //   build-bench/bin/bench_retail          (see bench/README.md for the shop)
 #include "bench_data.h"
@@ -111,13 +112,14 @@ void BM_Checkout(benchmark::State &state, bool bare)
     const BenchData::Mean ms = BenchData::timeSteps(
         state, 20,
         [&] {
+            // Both cases run the sale once in a transaction that is rolled back, which
+            // records its writes for the replay and leaves in the cache the pages it read,
+            // so that the sale and its replay start from the same cache.
             sale = twentyLines(turn++);
-            if (bare) {
-                writes.clear();
-                TransactionGuard undone;    // joined by the sale's own; never committed
-                BenchData::WriteRecorder recorder(&writes);
-                RetailService::checkout(sale, &refusal);
-            }
+            writes.clear();
+            TransactionGuard undone;    // joined by the sale's own; never committed
+            BenchData::WriteRecorder recorder(&writes);
+            RetailService::checkout(sale, &refusal);
         },
         [&] {
             if (!bare) {
