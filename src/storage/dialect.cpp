@@ -318,6 +318,11 @@ void checkFile(const QSqlDatabase &db, QList<std::pair<QString, QString>> *fault
 
 QString limit1() { return QStringLiteral(" LIMIT 1"); }
 
+QString fewRows(const QString &condition)
+{
+    return isServer() ? QStringLiteral("(%1)").arg(condition) : QStringLiteral("likelihood(%1, 0.001)").arg(condition);
+}
+
 QString asWritten() { return isServer() ? QStringLiteral(" OFFSET 0") : QStringLiteral(" LIMIT -1 OFFSET 0"); }
 
 QString groupConcat(const QString &expression, const QString &separator)

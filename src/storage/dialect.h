@@ -115,6 +115,13 @@ QString limit1();                // " LIMIT 1"
 // statement around it: an ORDER BY outside then sorts the subquery's few rows, where it
 // would otherwise read the whole table in that order through an index.
 QString asWritten();
+// `condition` (always true for the rows it is put on) as a condition the planner takes to
+// hold for few rows: a list that walks a table by its key and stops after its first
+// screen is then planned as such. On the file SQLite otherwise expects the walk to read
+// the whole table and, before the first row, builds a Bloom filter of every row of the
+// table joined to it (every bill header of every year for a year's lines); the server
+// plans a list's cursor for its first rows by itself.
+QString fewRows(const QString &condition);
 // An aggregate joining the texts `expression` of a group with `separator` (a quoted SQL
 // literal).
 QString groupConcat(const QString &expression, const QString &separator);

@@ -5,7 +5,9 @@
 // on a small generated shop without statistics, with the statistics the program gathers,
 // with a full ANALYZE and (on the file) with a ten-year shop's statistics. On the file the
 // plan is SQLite's EXPLAIN QUERY PLAN; on the server PostgreSQL's EXPLAIN, planned as for
-// large tables.
+// large tables. The line lists in their own order are walks that stop after the first
+// screen: their plans read the lines by their key from the newest, each line's bill,
+// unit and goods looked up, with nothing built from a whole table first.
 #include "bills/manage/bill_line_def.h"
 #include "bills/manage/bill_list_def.h"
 #include "reports/fund_flow_log.h"
@@ -13,7 +15,9 @@
 #include "shop_generator.h"
 #include "storage/database.h"
 #include "storage/dialect.h"
+#include "storage/server_statements.h"
 #include "storage/sql.h"
+#include "storage/transaction_guard.h"
 #include "support/test_db.h"
 
 #include <QJsonArray>
@@ -133,6 +137,66 @@ QStringList serverFaults(const Statement &s)
     Sql::exec(QStringLiteral("RESET plan_cache_mode"));
     for (const QString &setting : large)
         Sql::exec(QStringLiteral("RESET ") + setting);
+    return faults;
+}
+
+// What keeps a line list's plan from being a walk that stops after its first screen: on
+// the file a first step other than the lines by their key, a sort or a Bloom filter (built
+// from every row of a table before the first row); on the server, the plan of the list's
+// cursor, any node but index scans joined by nested loops (a sort, a hash of a whole
+// table, a sequential scan).
+QStringList walkFaults(const Statement &s, const QString &lines)
+{
+    QStringList faults;
+    if (!Dialect::isServer()) {
+        QSqlQuery q = Sql::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + s.text, s.values);
+        bool first = true;
+        while (q.next()) {
+            const QString detail = q.value(3).toString();
+            if (first && !detail.startsWith(QStringLiteral("SCAN %1").arg(lines))
+                && !detail.startsWith(QStringLiteral("SEARCH %1 USING INTEGER PRIMARY KEY").arg(lines)))
+                faults.append(QStringLiteral("begins with ") + detail);
+            if (detail.contains(QLatin1String("BLOOM FILTER")) || detail.contains(QLatin1String("TEMP B-TREE")))
+                faults.append(detail);
+            first = false;
+        }
+        return faults;
+    }
+    QJsonArray plans;
+    {
+        TransactionGuard guard;   // rolled back: the settings end with it
+        for (const char *setting : {"enable_seqscan", "enable_hashjoin", "enable_mergejoin"})
+            Sql::exec(QStringLiteral("SET LOCAL %1 = off").arg(QLatin1String(setting)));
+        QSqlQuery q = Sql::exec(QStringLiteral("EXPLAIN (FORMAT JSON) DECLARE hl_walk NO SCROLL CURSOR FOR ")
+                                + ServerStatements::withValues(Database::connection(), s.text, s.values));
+        if (q.next())
+            plans = QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array();
+    }
+    QList<QJsonObject> nodes;
+    for (const QJsonValue &plan : plans)
+        nodes.append(plan.toObject().value(QStringLiteral("Plan")).toObject());
+    if (nodes.isEmpty())
+        faults.append(QStringLiteral("no plan read"));
+    // The small shop's tables are small: the server may keep a looked-up table's few rows
+    // (Materialize) where a large one would be looked up row by row.
+    static const QStringList walkNodes = {QStringLiteral("Nested Loop"), QStringLiteral("Memoize"),
+                                          QStringLiteral("Materialize"), QStringLiteral("Index Scan"),
+                                          QStringLiteral("Index Only Scan")};
+    bool walked = false;
+    while (!nodes.isEmpty()) {
+        const QJsonObject node = nodes.takeFirst();
+        const QString type = node.value(QStringLiteral("Node Type")).toString();
+        const QString table = node.value(QStringLiteral("Relation Name")).toString();
+        if (type == QLatin1String("Index Scan") && table.compare(lines, Qt::CaseInsensitive) == 0
+            && node.value(QStringLiteral("Scan Direction")).toString() == QLatin1String("Backward"))
+            walked = true;
+        else if (!walkNodes.contains(type))
+            faults.append(type + QLatin1Char(' ') + table);
+        for (const QJsonValue &child : node.value(QStringLiteral("Plans")).toArray())
+            nodes.append(child.toObject());
+    }
+    if (!walked)
+        faults.append(QStringLiteral("the lines are not walked from the newest by their key"));
     return faults;
 }
 
@@ -272,9 +336,13 @@ private slots:
     void initTestCase();
     void periodStatements_data();
     void periodStatements();
+    void lineListsWalk_data() { periodStatements_data(); }
+    void lineListsWalk();
     void cleanupTestCase() { m_db.reset(); }
 
 private:
+    void gatherStatistics(const QString &statistics);
+
     std::unique_ptr<TestDb> m_db;
     QString m_from, m_to;
 };
@@ -304,13 +372,15 @@ void TestQueryPlans::periodStatements_data()
         QTest::newRow("a ten-year shop's") << QStringLiteral("ten years");
 }
 
-void TestQueryPlans::periodStatements()
+void TestQueryPlans::gatherStatistics(const QString &statistics)
 {
-    QFETCH(QString, statistics);
-    const bool server = Dialect::isServer();
     // "none": the shop was made without statistics (and the server's autovacuum has not
-    // had a minute to come by).
-    if (statistics == QLatin1String("program")) {
+    // had a minute to come by); on the file those gathered for a test before are dropped.
+    if (statistics == QLatin1String("none") && !Dialect::isServer()
+        && Sql::scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'sqlite_stat1'")).toInt() > 0) {
+        Sql::exec(QStringLiteral("DELETE FROM sqlite_stat1"));
+        m_db->reopen();
+    } else if (statistics == QLatin1String("program")) {
         Database::refreshStatistics();
     } else if (statistics == QLatin1String("full")) {
         Sql::exec(QStringLiteral("ANALYZE"));
@@ -326,6 +396,13 @@ void TestQueryPlans::periodStatements()
         QCOMPARE(Sql::scalar(QStringLiteral("SELECT stat FROM sqlite_stat1 WHERE idx = 'UXS_UID'")).toString(),
                  QStringLiteral("212624 401"));
     }
+}
+
+void TestQueryPlans::periodStatements()
+{
+    QFETCH(QString, statistics);
+    const bool server = Dialect::isServer();
+    gatherStatistics(statistics);
     QStringList faults;
     for (const Statement &s : statements(m_from, m_to)) {
         const QStringList found = server ? serverFaults(s) : fileFaults(s);
@@ -334,6 +411,25 @@ void TestQueryPlans::periodStatements()
     }
     if (!faults.isEmpty())
         QFAIL(qPrintable(QStringLiteral("whole tables read:\n") + faults.join(QLatin1Char('\n'))));
+}
+
+void TestQueryPlans::lineListsWalk()
+{
+    QFETCH(QString, statistics);
+    gatherStatistics(statistics);
+    QStringList faults;
+    for (BillKind k : kLineKinds) {
+        const BillListDef &d = BillLineLists::def(k);
+        const QString lines = d.walkKey.section(QLatin1Char('.'), 0, 0);
+        // The whole list, and the list of a month.
+        for (const QString &where : {QString(), datesFragment(d)}) {
+            const QVariantList values = where.isEmpty() ? QVariantList() : QVariantList{m_from, m_to};
+            for (const QString &f : walkFaults({d.caption, BillLists::listStatement(d, where), values}, lines))
+                faults.append(d.caption + QStringLiteral(": ") + f);
+        }
+    }
+    if (!faults.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("line lists not walked:\n") + faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestQueryPlans)

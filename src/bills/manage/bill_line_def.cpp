@@ -45,6 +45,7 @@ BillListDef trading(const Trading &t)
                                       " AND (%2.theDel='否') ")
                            .arg(L, H);
     d.orderBy = QStringLiteral(" order by %1.ID desc").arg(L);
+    d.walkKey = L + QStringLiteral(".ID");
     d.totalsSelect = QStringLiteral("select count(*) as 行数,sum(%1.theCount) as 数量,sum(%1.theSum) as 金额").arg(L);
     d.sumCaptions = {QStringLiteral("数量合计："), QStringLiteral("金额合计：")};
     if (t.kind == BillKind::XS) {
@@ -121,6 +122,7 @@ BillListDef stock(const Stock &s)
     d.firstCondition = QStringLiteral(" Where (%1.theNum = %2.theNum) AND (%1.SID = SShop.ID) AND (%2.theDel='否') ")
                            .arg(L, H);
     d.orderBy = QStringLiteral(" order by %1.ID desc").arg(L);
+    d.walkKey = L + QStringLiteral(".ID");
     d.totalsSelect = QStringLiteral("select count(*) as 行数,sum(%1.theCount) as 数量,sum(%1.theSum) as 金额").arg(L) + from;
     d.sumCaptions = {QStringLiteral("数量合计："), QStringLiteral("金额合计：")};
     d.countCaption = s.countCaption;

@@ -6,7 +6,8 @@
 //
 // The list in its own order (newest line first) walks the lines table backwards by ID,
 // the header, unit and goods looked up per line (CROSS JOIN keeps that order), so the
-// first screen of a year of lines comes without sorting the year. The totals and a
+// first screen of a year of lines comes without sorting the year, and without preparing
+// the join for every line (BillListDef::walkKey). The totals and a
 // title-click re-sort name the same tables with plain joins, which the database plans
 // from the date index; the totals read the lines' figures from the index on theNum.
 #include "bills/manage/bill_list_def.h"

@@ -1,5 +1,6 @@
 #include "bills/manage/bill_list_def.h"
 #include "bills/manage/bill_filters.h"
+#include "storage/dialect.h"
 #include "storage/globals.h"
 
 using namespace BillFilters;
@@ -313,7 +314,8 @@ QString listStatement(const BillListDef &d, const QString &where)
     for (const BillFilter &f : d.filters)
         if (f.input == BillFilter::Dates && !d.periodOrderBy.isEmpty() && where.contains(f.fragment))
             order = d.periodOrderBy;
-    return d.select + d.firstCondition + (d.wareRestricted ? wareRestriction() : QString()) + where + order;
+    const QString walk = d.walkKey.isEmpty() ? QString() : QStringLiteral(" AND ") + Dialect::fewRows(d.walkKey + QStringLiteral(" > 0"));
+    return d.select + d.firstCondition + walk + (d.wareRestricted ? wareRestriction() : QString()) + where + order;
 }
 
 QString sortStatement(const BillListDef &d, const QString &where)

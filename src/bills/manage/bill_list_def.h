@@ -55,6 +55,10 @@ struct BillListDef
     // walking every bill by ID for the order would read the bills of every year; empty:
     // orderBy.
     QString periodOrderBy;
+    // The key a list walks for its order and stops after its first screen ("UXS_List.ID",
+    // the line lists): the list statement tells the planner so (Dialect::fewRows). Empty:
+    // none.
+    QString walkKey;
     QString totalsSelect;     // "select count(*) as 数量,sum(...) as ... from ..." (same joins)
     QString countCaption;     // "采购数量："
     QStringList sumCaptions;  // "合计金额：" ... in the order of the totals' sums
