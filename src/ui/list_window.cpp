@@ -156,6 +156,11 @@ void ListWindow::Ref()
 
 void ListWindow::scheduleTotals()
 {
+    // The figures of the search before are not this search's: the footer stays empty until
+    // its own count and sums are in.
+    for (int i = 0; i < m_footerRow->count(); ++i)
+        if (auto *label = qobject_cast<QLabel *>(m_footerRow->itemAt(i)->widget()))
+            label->clear();
     m_totalsPending = true;
     const quint64 generation = ++m_totalsGeneration;
     if (m_grid->viewport()->isVisible()) {

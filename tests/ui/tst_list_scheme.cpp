@@ -171,6 +171,12 @@ void TestListScheme::footerFollowsFirstScreen()
         QVERIFY(w.paintsWhenFilled > 0);
     QTest::qWait(300);   // past the wait for a paint that did not come
     QCOMPARE(w.filled, 1);
+    // A new search empties the footer until its own count is in: the old count never stands
+    // beside the new rows.
+    w.queryWith(QStringLiteral(" AND (theName = ?)"), {QStringLiteral("甲")});
+    QVERIFY(w.totalsPending());
+    QCOMPARE(w.footer()->text(), QString());
+    QTRY_COMPARE(w.footer()->text(), QStringLiteral("数量：1"));
 }
 
 QTEST_MAIN(TestListScheme)
