@@ -268,7 +268,7 @@ void run(benchmark::State &state, const std::string &name, bool sales, Path path
             if (path == Path::Bare)
                 guard = std::make_unique<TransactionGuard>();
             for (const Write &w : writes)
-                Sql::exec(w.statement, w.values);
+                Sql::write(w.statement, w.values);
             if (guard)
                 guard->commit();
             return QString();

@@ -233,7 +233,7 @@ void playInOneTransaction(const std::vector<Write> &writes)
 {
     TransactionGuard guard;
     for (const Write &w : writes)
-        Sql::exec(w.statement, w.values);
+        Sql::write(w.statement, w.values);
     guard.commit();
 }
 

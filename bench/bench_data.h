@@ -80,7 +80,8 @@ public:
     WriteRecorder &operator=(const WriteRecorder &) = delete;
 };
 
-// Plays the writes with their values in one bare transaction (the limit of a save).
+// Plays the writes with their values in one bare transaction (the limit of a save), sent as
+// a save sends its writes (Sql::write: on the server several to a round trip).
 void playInOneTransaction(const std::vector<Write> &writes);
 
 } // namespace BenchData

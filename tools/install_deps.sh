@@ -7,7 +7,7 @@ HL_PACKAGES=(
   cmake g++ make pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev qt6-translations-l10n
   libsodium-dev libzint-dev libxlsxwriter-dev libzip-dev libfreexl-dev libbenchmark-dev libsqlite3-dev libcups2-dev
-  libqt6sql6-psql postgresql postgresql-client
+  libqt6sql6-psql libpq-dev postgresql postgresql-client
   fonts-noto-cjk fonts-liberation
   poppler-utils zbar-tools xvfb xauth python3-openpyxl python3-xlwt
   dpkg-dev desktop-file-utils appstream lintian

@@ -9,7 +9,7 @@ void TfrmDM::SaveList(const QString &type, const QString &billNum, double moneyI
                       double moneyOut, const QString &method, const QString &person,
                       const QString &enteredBy)
 {
-    Sql::exec(QStringLiteral("INSERT INTO UList (theDate, theType, theNum, theIn, theOut, MName,"
+    Sql::write(QStringLiteral("INSERT INTO UList (theDate, theType, theNum, theIn, theOut, MName,"
                              " UName, IName) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
               {myWorkDate, type, billNum, Sql::money(moneyIn), Sql::money(moneyOut), method,
                person, enteredBy});
@@ -23,7 +23,7 @@ namespace {
 void addBalance(const char *column, qint64 unitId, double delta)
 {
     const QString col = QString::fromLatin1(column);
-    Sql::exec(QStringLiteral("UPDATE SUnits SET %1 = round(%1 + ?, 4) WHERE ID = ?").arg(col), {delta, unitId});
+    Sql::write(QStringLiteral("UPDATE SUnits SET %1 = round(%1 + ?, 4) WHERE ID = ?").arg(col), {delta, unitId});
 }
 } // namespace
 

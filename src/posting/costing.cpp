@@ -135,8 +135,8 @@ void Costing::myShopCB(qint64 goodsId, double quantity, const QString &ware, dou
     // of the money columns.
     const double r = Sql::money(
         newCost(myCB, history, count, cost, quantity, price, alreadyInStock));
-    Sql::exec(QStringLiteral("UPDATE SShop SET theCB = ? WHERE ID = ?"), {r, goodsId});
-    Sql::exec(QStringLiteral("UPDATE UKC SET theCB = ? WHERE WName = ? AND SID = ?"), {r, ware, goodsId});
+    Sql::write(QStringLiteral("UPDATE SShop SET theCB = ? WHERE ID = ?"), {r, goodsId});
+    Sql::write(QStringLiteral("UPDATE UKC SET theCB = ? WHERE WName = ? AND SID = ?"), {r, ware, goodsId});
     guard.commit();
 }
 
@@ -173,7 +173,7 @@ void Costing::moveCost(const QString &from, const QString &to, qint64 goodsId, d
     // The receiving row already holds the quantity moved.
     const double r = Sql::money(arrivalCost(count - quantity, cost, quantity, sending));
     if (r != cost)
-        Sql::exec(QStringLiteral("UPDATE UKC SET theCB = ? WHERE WName = ? AND SID = ?"), {r, receiver, goodsId});
+        Sql::write(QStringLiteral("UPDATE UKC SET theCB = ? WHERE WName = ? AND SID = ?"), {r, receiver, goodsId});
     guard.commit();
 }
 

@@ -9,7 +9,7 @@ void StockPosting::addStock(const QString &ware, qint64 goodsId, double delta)
     // the warehouse yet, so that two workstations moving the same goods at once never
     // overwrite each other's change. The new count is rounded like the ledger's
     // quantities, so that repeated fractional movements leave no floating-point residue.
-    Sql::exec(QStringLiteral("INSERT INTO UKC (WName, SID, theCount) VALUES (?, ?, ?)"
+    Sql::write(QStringLiteral("INSERT INTO UKC (WName, SID, theCount) VALUES (?, ?, ?)"
                              " ON CONFLICT (WName, SID) DO UPDATE SET theCount = round(UKC.theCount + ?, 4)"),
               {ware, goodsId, Sql::money(delta), delta});
 }
@@ -20,7 +20,7 @@ void StockPosting::addBatch(const QString &ware, qint64 goodsId, double delta, c
     // The values are cast, as a select list gives the server no column to type them by.
     // A batch received again adds to its row; its dates stay those it first came with,
     // and take the new ones only where it had none.
-    Sql::exec(QStringLiteral("INSERT INTO UBatch (WName, SID, thePH, theMade, theExpire, theCount)"
+    Sql::write(QStringLiteral("INSERT INTO UBatch (WName, SID, thePH, theMade, theExpire, theCount)"
                              " SELECT CAST(? AS TEXT), ID, CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT),"
                              " CAST(? AS DOUBLE PRECISION) FROM SShop WHERE ID = ? AND theBatch = 1"
                              " ON CONFLICT (WName, SID, thePH) DO UPDATE SET theCount = round(UBatch.theCount + ?, 4),"
@@ -40,7 +40,7 @@ void StockPosting::KC_Up(const QString &ware, qint64 goodsId, double quantity, c
 void StockPosting::KC_UpFillingCost(const QString &ware, qint64 goodsId, double quantity, const StockBatch &batch)
 {
     // As addStock; a new stock row, or one without a cost, takes the goods' cost.
-    Sql::exec(QStringLiteral("INSERT INTO UKC (WName, SID, theCount, theCB)"
+    Sql::write(QStringLiteral("INSERT INTO UKC (WName, SID, theCount, theCB)"
                              " VALUES (?, ?, ?, coalesce((SELECT theCB FROM SShop WHERE ID = ?), 0))"
                              " ON CONFLICT (WName, SID) DO UPDATE SET theCount = round(UKC.theCount + ?, 4),"
                              " theCB = CASE WHEN UKC.theCB = 0 THEN excluded.theCB ELSE UKC.theCB END"),
@@ -67,7 +67,7 @@ void StockPosting::SaveSList(const QString &type, const QString &billNum, const 
 {
     // WCount is the stock after the movement the caller has just posted, read by the
     // insert itself (the stock row is unique per warehouse and goods; none: 0).
-    Sql::exec(QStringLiteral("INSERT INTO SList (theDate, theType, theNum, WName, SID, ICount, OCount,"
+    Sql::write(QStringLiteral("INSERT INTO SList (theDate, theType, theNum, WName, SID, ICount, OCount,"
                              " SPrice, WCount, UName, thePH) VALUES (?, ?, ?, ?, ?, ?, ?, ?,"
                              " coalesce((SELECT round(theCount, 4) FROM UKC WHERE WName = ? AND SID = ?), 0), ?, ?)"),
               {myWorkDate, type, billNum, ware, goodsId, Sql::money(quantityIn),

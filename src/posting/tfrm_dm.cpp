@@ -11,7 +11,7 @@
 
 QSqlDatabase TfrmDM::connection() { return Database::connection(); }
 
-void TfrmDM::mySQL(const QString &statement, const QVariantList &values) { Sql::exec(statement, values); }
+void TfrmDM::mySQL(const QString &statement, const QVariantList &values) { Sql::write(statement, values); }
 
 void TfrmDM::KC_Up(const QString &ware, qint64 goodsId, double quantity, const StockBatch &batch)
 {

@@ -34,7 +34,8 @@ public:
 
     // ---- Stock, ledger and balance postings -------------------------------------------
 
-    // Runs a statement that returns no rows, with its values bound to the "?" in order.
+    // Runs a statement that returns no rows, with its values bound to the "?" in order
+    // (Sql::write: inside a save on the server it goes out with the next ones).
     static void mySQL(const QString &statement, const QVariantList &values = {});
 
     // Stock of goods `goodsId` in warehouse `ware` grows by `quantity`; a missing stock

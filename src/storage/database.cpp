@@ -4,6 +4,7 @@
 #include "storage/db_error.h"
 #include "storage/db_messages.h"
 #include "storage/schema.h"
+#include "storage/server_pipeline.h"
 #include "storage/server_statements.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
@@ -55,6 +56,7 @@ QString reasonFor(const QSqlError &e)
 
 void removeDefault()
 {
+    ServerPipeline::forget();
     ServerStatements::forget();
     const QString name = QString::fromLatin1(QSqlDatabase::defaultConnection);
     if (QSqlDatabase::contains(name)) {
@@ -254,6 +256,7 @@ bool Database::reconnectServer(QString *reason)
         *reason = QStringLiteral("没有打开的数据库。");
         return false;
     }
+    ServerPipeline::forget();
     ServerStatements::forget();
     db.close();
     if (!db.open()) {
@@ -444,6 +447,8 @@ void Database::refreshStatistics(const QStringList &tables)
 
 QSqlDatabase Database::connection()
 {
+    // Whatever runs next on the connection comes after the writes queued before it.
+    Sql::deliverWrites();
     return QSqlDatabase::database(QString::fromLatin1(QSqlDatabase::defaultConnection), false);
 }
 

@@ -131,6 +131,11 @@ bool prepare(QSqlQuery &query, const QString &statement, Entry *entry)
     return true;
 }
 
+QString executeOf(const QString &name, const QString &params)
+{
+    return params.isEmpty() ? QStringLiteral("EXECUTE %1").arg(name) : QStringLiteral("EXECUTE %1 (%2)").arg(name, params);
+}
+
 bool isStalePlan(const QSqlError &e)
 {
     // feature_not_supported: "cached plan must not change result type"
@@ -169,10 +174,7 @@ bool exec(QSqlQuery &query, const QString &statement, const QVariantList &values
     }
     found->lastUse = ++g_serial;
     const QString params = valueList(db.driver(), values);
-    const auto run = [&] {
-        return query.exec(params.isEmpty() ? QStringLiteral("EXECUTE %1").arg(found->name)
-                                           : QStringLiteral("EXECUTE %1 (%2)").arg(found->name, params));
-    };
+    const auto run = [&] { return query.exec(executeOf(found->name, params)); };
     if (run())
         return true;
     if (!isStalePlan(query.lastError()) || TransactionGuard::active())
@@ -185,6 +187,34 @@ bool exec(QSqlQuery &query, const QString &statement, const QVariantList &values
         return false;
     }
     return run();
+}
+
+QString executeText(const QSqlDatabase &db, const QString &statement, const QVariantList &values, QString *prepare)
+{
+    prepare->clear();
+    auto found = g_cache.find(statement);
+    if (found == g_cache.end()) {
+        // Making room deallocates statements, a statement of its own: the caller runs this
+        // one at once instead.
+        if (g_cache.size() >= Capacity)
+            return {};
+        Entry entry;
+        entry.name = QStringLiteral("hl_%1").arg(++g_serial);
+        *prepare = QStringLiteral("PREPARE %1 AS %2").arg(entry.name, numbered(statement));
+        g_statements.insert(entry.name, statement);
+        found = g_cache.insert(statement, entry);
+    }
+    found->lastUse = ++g_serial;
+    return executeOf(found->name, valueList(db.driver(), values));
+}
+
+void notPrepared(const QString &statement)
+{
+    const auto found = g_cache.constFind(statement);
+    if (found == g_cache.constEnd())
+        return;
+    g_statements.remove(found->name);
+    g_cache.erase(found);
 }
 
 QString statementOf(const QSqlQuery &query)

@@ -47,6 +47,14 @@ constexpr int Capacity = 400;
 // is a new query object on `db`; returns false with query.lastError() set on failure.
 bool exec(QSqlQuery &query, const QString &statement, const QVariantList &values);
 
+// For a statement sent without waiting for its answer (server_pipeline.h): the EXECUTE that
+// runs it with `values`. When the connection does not keep it yet, *prepare receives the
+// PREPARE to send before it, and the statement counts as kept from now on; notPrepared()
+// takes that back when the server did not run the PREPARE. Empty when the statement would
+// first need room in a full cache: it is then run through exec().
+QString executeText(const QSqlDatabase &db, const QString &statement, const QVariantList &values, QString *prepare);
+void notPrepared(const QString &statement);
+
 // The statement text a query run by exec() was given (its lastQuery() is the EXECUTE);
 // any other query's own text.
 QString statementOf(const QSqlQuery &query);

@@ -5,6 +5,7 @@
 #include "storage/transaction_guard.h"
 #include "storage/dialect.h"
 #include "storage/schema.h"
+#include "storage/server_pipeline.h"
 #include "storage/server_statements.h"
 
 #include <QHash>
@@ -157,8 +158,42 @@ void forgetKeptStatements() { kept() = Kept(); }
 
 void setObserver(Observer observer) { g_observer = std::move(observer); }
 
+void deliverWrites()
+{
+    if (!ServerPipeline::pending())
+        return;
+    const ServerPipeline::Outcome o = ServerPipeline::deliver();
+    if (o.ok)
+        return;
+    if (noteConnectionLost(o.error)) {
+        DbMessages::log(QStringLiteral("%1 %2\n  statement: %3").arg(o.error.driverText(), o.error.databaseText(), o.statement));
+        throw DbError(disconnectedText(), DbError::Kind::Disconnected);
+    }
+    fail(o.error, o.statement);
+}
+
+void dropWrites()
+{
+    if (!ServerPipeline::pending())
+        return;
+    const ServerPipeline::Outcome o = ServerPipeline::deliver();
+    if (!o.ok)
+        noteConnectionLost(o.error);
+}
+
+void write(const QString &statement, const QVariantList &values)
+{
+    if (ServerPipeline::queue(statement, values)) {
+        if (g_observer)
+            g_observer(statement, values);
+        return;
+    }
+    exec(statement, values);
+}
+
 QSqlQuery exec(const QString &statement, const QVariantList &values)
 {
+    deliverWrites();
     ensureConnected();
     if (QSqlQuery *kq = keptQuery(&Kept::changes, statement, isDataChange)) {
         if (!run(*kq, values))

@@ -15,7 +15,19 @@ namespace Sql {
 // Prepares, binds in order and executes; throws DbError on any failure.
 QSqlQuery exec(const QString &statement, const QVariantList &values = {});
 
-// Called after every statement exec() has run, with its values. Only tools that measure
+// Runs a data change whose result the caller does not read: no rows, no count of rows
+// changed. Inside a transaction on the server it is queued and sent with the next ones
+// without waiting for its answer (server_pipeline.h); a failure is then thrown by the next
+// statement that runs on the connection or by the commit, with the text it would have had
+// here. Elsewhere it runs at once, as exec().
+void write(const QString &statement, const QVariantList &values = {});
+// Sends the writes still queued and checks their answers; throws DbError for the first that
+// failed. Called before anything else runs on the connection.
+void deliverWrites();
+// The same before a rollback: the answers are not looked at. Never throws.
+void dropWrites();
+
+// Called after every statement exec() or write() has run, with its values. Only tools that measure
 // the program set one (the benchmarks record a save's writes with it); empty: none.
 using Observer = std::function<void(const QString &statement, const QVariantList &values)>;
 void setObserver(Observer observer);

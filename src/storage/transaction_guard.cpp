@@ -72,6 +72,7 @@ TransactionGuard::~TransactionGuard()
         g_rollbackOnly = true;   // the outer guard must not commit half an action
         return;
     }
+    Sql::dropWrites();
     QSqlQuery q(Database::connection());
     q.exec(QStringLiteral("ROLLBACK"));
     g_rollbackOnly = false;
@@ -87,6 +88,8 @@ void TransactionGuard::commit()
     }
     if (g_rollbackOnly)
         throw DbError(QStringLiteral("操作中途失败，全部改动已撤销。"));
+    // Every write queued for the server has run and none failed before the COMMIT goes.
+    Sql::deliverWrites();
     try {
         run(QStringLiteral("COMMIT"));
     } catch (const DbError &e) {

@@ -2,11 +2,13 @@
 // server each statement is prepared once per connection and stays usable through what can
 // happen to a kept statement (a rolled-back transaction, a table changed under it, more
 // distinct statements than the cache keeps, a result still being read), planned for its
-// values outside a save; lists read in batches keep their rows whatever runs between the
-// batches, and the rest of a list read at once (planned anew on the server) follows the
-// rows already read without a gap or a row twice, whatever the ties of its order.
+// values outside a save; a save's writes go out several at a time; lists read in batches
+// keep their rows whatever runs between the batches, and the rest of a list read at once
+// (planned anew on the server) follows the rows already read without a gap or a row twice,
+// whatever the ties of its order.
 #include "storage/db_error.h"
 #include "storage/list_cursor.h"
+#include "storage/server_pipeline.h"
 #include "storage/server_statements.h"
 #include "storage/sql.h"
 #include "storage/transaction_guard.h"
@@ -26,6 +28,7 @@ private slots:
     void valuesArriveUnchanged_data();
     void valuesArriveUnchanged();
     void keptStatements();
+    void writesSentTogether();
     void listsStream();
     void listRestAtOnce_data();
     void listRestAtOnce();
@@ -152,6 +155,79 @@ void TestSql::keptStatements()
     // Reopening the database starts a new session without the old statements.
     db.reopen();
     QCOMPARE(Sql::scalar(byId, {4}).toString(), QStringLiteral("r4"));
+}
+
+// Writes whose answers nobody reads go out together inside a transaction on the server: a
+// read and the commit see every one of them, and a failure among them fails the action
+// with the text and kind it has when the statement runs alone, with nothing written.
+void TestSql::writesSentTogether()
+{
+    TestDb db;
+    Sql::exec(QStringLiteral("CREATE TABLE piped (ID integer PRIMARY KEY, t text NOT NULL)"));
+    const QString insert = QStringLiteral("INSERT INTO piped (ID, t) VALUES (?, ?)");
+    const auto count = [] { return Sql::scalar(QStringLiteral("SELECT count(*) FROM piped WHERE ID > ?"), {0}).toInt(); };
+    // Each failure as a statement run alone reports it, outside any transaction.
+    Sql::exec(insert, {1, QStringLiteral("one")});
+    const auto aloneFailure = [](const QString &statement, const QVariantList &values) {
+        try {
+            Sql::exec(statement, values);
+        } catch (const DbError &e) {
+            return e;
+        }
+        return DbError(QStringLiteral("no failure"));
+    };
+    const DbError duplicate = aloneFailure(insert, {1, QStringLiteral("again")});
+    const DbError nullText = aloneFailure(QStringLiteral("UPDATE piped SET t = ? WHERE ID = ?"), {QVariant(), 1});
+    const QString badColumn = QStringLiteral("UPDATE piped SET nothing = ? WHERE ID = ?");
+    const DbError unknown = aloneFailure(badColumn, {QStringLiteral("x"), 1});
+    QCOMPARE(duplicate.kind(), DbError::Kind::Unique);
+
+    {
+        TransactionGuard guard;
+        for (int i = 2; i <= 200; ++i)
+            Sql::write(insert, {i, QStringLiteral("'?%1").arg(i)});
+        QCOMPARE(ServerPipeline::pending(), TestDb::onServer());
+        QCOMPARE(count(), 200);   // a read comes after the writes before it
+        for (int i = 2; i <= 200; ++i)
+            Sql::write(QStringLiteral("UPDATE piped SET t = ? WHERE ID = ?"), {QStringLiteral("u%1").arg(i), i});
+        guard.commit();
+    }
+    QCOMPARE(Sql::scalar(QStringLiteral("SELECT t FROM piped WHERE ID = ?"), {200}).toString(), QStringLiteral("u200"));
+
+    // A failing write among others, found by the next read or by the commit; statements
+    // after it do not run, and neither do those before it stay.
+    struct Case { const char *name; QString statement; QVariantList values; DbError alone; bool readAfter; };
+    const QList<Case> cases = {
+        {"duplicate, found by the commit", insert, {1, QStringLiteral("again")}, duplicate, false},
+        {"duplicate, found by a read", insert, {1, QStringLiteral("again")}, duplicate, true},
+        {"null, found by the commit", QStringLiteral("UPDATE piped SET t = ? WHERE ID = ?"), {QVariant(), 1}, nullText, false},
+        {"unknown column, never prepared", badColumn, {QStringLiteral("x"), 1}, unknown, false},
+        {"unknown column again", badColumn, {QStringLiteral("x"), 1}, unknown, true},
+    };
+    for (const Case &c : cases) {
+        bool failed = false;
+        try {
+            TransactionGuard guard;
+            Sql::write(insert, {1000, QStringLiteral("before")});
+            Sql::write(c.statement, c.values);
+            Sql::write(insert, {1001, QStringLiteral("after")});
+            if (c.readAfter)
+                count();
+            guard.commit();
+        } catch (const DbError &e) {
+            failed = true;
+            QVERIFY2(e.text() == c.alone.text(), c.name);
+            QVERIFY2(e.kind() == c.alone.kind(), c.name);
+        }
+        QVERIFY2(failed, c.name);
+        QCOMPARE(count(), 200);
+        QVERIFY(!Sql::exists(QStringLiteral("SELECT ID FROM piped WHERE ID >= ?"), {1000}));
+    }
+
+    // Outside a transaction a write runs at once and fails at once.
+    QVERIFY_THROWS_EXCEPTION(DbError, Sql::write(insert, {1, QStringLiteral("again")}));
+    Sql::write(insert, {201, QStringLiteral("alone")});
+    QCOMPARE(count(), 201);
 }
 
 // A list read in batches, with other statements run between them (the detail grids, a

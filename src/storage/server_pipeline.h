@@ -1,0 +1,59 @@
+#pragma once
+// A save's writes sent to the database server several at a time.
+//
+// Even with every statement kept prepared (server_statements.h), a save on the server waited
+// for one answer per statement: a 99-line bill runs 300–800 of them, and each answer waits
+// for the server process to run and for the program to be scheduled again. Most of them are
+// writes whose answer the save does not look at (a line inserted, a stock row changed by its
+// key, a ledger row): Sql::write() hands those here, and inside a transaction on the server
+// they go out in the client library's pipeline, one after the other without waiting, and
+// their answers are collected in one go when something needs the connection:
+// - before any other statement runs on the connection (a read, whose answer is needed now;
+//   Sql::exec and Database::connection() deliver the queue first), and before the COMMIT;
+// - the queued statements are delivered in order, and every answer is checked. The first
+//   that failed is the action's failure, reported with the same text as when it ran alone;
+//   the server skips the rest of the queue after it and the transaction rolls back as for
+//   any failed action, so nothing of the action is written;
+// - before a ROLLBACK the queue is delivered and its answers dropped (discard()).
+//
+// Qt's PostgreSQL driver cannot do this: given several statements at once it reports only
+// the first one's result and drops the later ones' errors. It lends the client library's
+// connection (QSqlDriver::handle()), and the pipeline is used on it only between two of the
+// driver's own statements: it is entered with the first queued write and left when the queue
+// is delivered, so the driver always finds the connection as it left it. A write is run at
+// once, as before, outside a transaction (there is nothing to wait for but its own answer),
+// on the file, when the connection is busy reading a result, and when the connection was
+// found gone.
+//
+// The statements are the kept ones (the PREPARE of one not yet kept goes into the pipeline
+// before its EXECUTE and is forgotten again when the server did not run it), with the
+// values written into the EXECUTE exactly as a statement run alone writes them.
+#include <QSqlError>
+#include <QString>
+#include <QVariantList>
+
+namespace ServerPipeline {
+
+// Queues `statement` with `values` on the program's server connection; false when it must
+// run at once instead (see above).
+bool queue(const QString &statement, const QVariantList &values);
+
+// Writes queued and not yet delivered.
+bool pending();
+
+// The outcome of delivering the queue: ok, or the first failure with its statement.
+struct Outcome
+{
+    bool ok = true;
+    QSqlError error;      // as Qt's driver reports the same failure
+    QString statement;    // the program's statement that failed
+};
+
+// Delivers the queued writes and checks their answers; the connection leaves the pipeline.
+Outcome deliver();
+
+// Called when the program's connection is opened or closed: nothing queued on it is
+// delivered any more.
+void forget();
+
+} // namespace ServerPipeline
