@@ -241,6 +241,21 @@ QSqlQuery exec(const QString &statement, const QVariantList &values)
     return q;
 }
 
+void forKeys(const QString &statement, const QVariantList &values, const QList<qint64> &keys,
+             const std::function<void(const QSqlQuery &row)> &row)
+{
+    constexpr int chunk = 200;
+    for (int from = 0; from < keys.size(); from += chunk) {
+        const QList<qint64> part = keys.mid(from, chunk);
+        QVariantList all = values;
+        for (qint64 key : part)
+            all.append(key);
+        QSqlQuery q = exec(statement.arg(QStringLiteral("?,").repeated(int(part.size()) - 1) + QLatin1Char('?')), all);
+        while (q.next())
+            row(q);
+    }
+}
+
 QVariant scalar(const QString &statement, const QVariantList &values)
 {
     return readOnce(statement, values, [](const QVariant &v, bool) { return v; });

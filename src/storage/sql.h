@@ -52,6 +52,12 @@ QString disconnectedText();
 // before the connection closes.
 void forgetKeptStatements();
 
+// Runs `statement`, whose "%1" stands for a list of "?" marks, with `values` followed by the
+// keys, a few hundred keys at a time, and hands every row to `row`: the rows of many goods
+// in one round trip instead of one statement each.
+void forKeys(const QString &statement, const QVariantList &values, const QList<qint64> &keys,
+             const std::function<void(const QSqlQuery &row)> &row);
+
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString &statement, const QVariantList &values = {});
 

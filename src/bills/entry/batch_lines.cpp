@@ -42,23 +42,10 @@ QString nonNull(const QString &s) { return s.isNull() ? QStringLiteral("") : s; 
 
 QHash<qint64, int> keptByBatch(const QList<qint64> &ids)
 {
-    // One statement for a bill's goods (a few hundred keys at a time).
+    // One statement for a bill's goods.
     QHash<qint64, int> out;
-    constexpr int chunk = 200;
-    for (int from = 0; from < ids.size(); from += chunk) {
-        const QList<qint64> part = ids.mid(from, chunk);
-        QStringList marks;
-        QVariantList values;
-        for (qint64 id : part) {
-            marks.append(QStringLiteral("?"));
-            values.append(id);
-        }
-        QSqlQuery q = Sql::exec(QStringLiteral("SELECT ID, coalesce(theLife, 0) FROM SShop WHERE theBatch = 1 AND ID IN (%1)")
-                                    .arg(marks.join(QLatin1Char(','))),
-                                values);
-        while (q.next())
-            out.insert(q.value(0).toLongLong(), q.value(1).toInt());
-    }
+    Sql::forKeys(QStringLiteral("SELECT ID, coalesce(theLife, 0) FROM SShop WHERE theBatch = 1 AND ID IN (%1)"), {}, ids,
+                 [&out](const QSqlQuery &q) { out.insert(q.value(0).toLongLong(), q.value(1).toInt()); });
     return out;
 }
 

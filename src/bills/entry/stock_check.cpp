@@ -1,6 +1,5 @@
 #include "bills/entry/stock_check.h"
 #include "bills/entry/entry_totals.h"
-#include "posting/tfrm_dm.h"
 #include "storage/globals.h"
 #include "storage/sql.h"
 
@@ -12,13 +11,21 @@ EntryCheck firstShort(const QString &ware, const EntryLines &lines, const QStrin
 {
     if (myFKC)
         return EntryCheck::pass();
-    QHash<qint64, double> left;   // stock not yet taken by earlier lines, per goods
+    // The stock of every goods item of the bill, read at once (the stock row is unique per
+    // warehouse and goods; none: 0); then what is not yet taken by earlier lines, per goods.
+    QList<qint64> goods;
+    for (const EntryLine &l : lines)
+        if (l.goodsId != 0 && !goods.contains(l.goodsId))
+            goods.append(l.goodsId);
+    QHash<qint64, double> left;
+    for (qint64 id : goods)
+        left.insert(id, 0.0);
+    Sql::forKeys(QStringLiteral("SELECT SID, theCount FROM UKC WHERE WName = ? AND SID IN (%1)"), {ware}, goods,
+                 [&left](const QSqlQuery &q) { left[q.value(0).toLongLong()] = q.value(1).toDouble(); });
     for (const EntryLine &l : lines) {
         if (l.goodsId == 0)
             continue;
-        auto it = left.find(l.goodsId);
-        if (it == left.end())
-            it = left.insert(l.goodsId, TfrmDM::myRetKC(ware, l.goodsId));
+        const auto it = left.find(l.goodsId);
         *it = Sql::money(*it - EntryTotals::baseQuantity(l));
         if (*it < 0)
             return EntryCheck::fail(QStringLiteral("商品 ") + l.code + QLatin1Char(' ') + l.name
