@@ -1,24 +1,20 @@
-// Saving a posted 99-line purchase receipt and sales issue through the save services, on
-// the generated shop, against their limit: the same writes (header, lines, stock, ledger,
-// cost, money row, balance, fund-flow row) in one bare transaction, with every value worked
-// out beforehand, so that the ratio is what the save's reads, checks and computations add.
-// The same writes statement by statement in autocommit are shown for information.
-// The saves of the other goods bills (purchase and sales returns, transfers, losses,
-// surpluses, assemblies: 99 lines each, an assembly 99 out and 99 in) are measured on the
-// same shop against the same goal, and against their own limit: the writes of the very same
-// save, recorded from the program's statement runner while it runs in a transaction that is
-// then rolled back, played again with the same values in one bare transaction. Both limits
-// run on either engine (HL_SHOP_PG: the shop on a server).
+// Saving a posted 99-line bill of every goods kind through its save service, on the
+// generated shop: purchase receipts and sales issues, purchase and sales returns, transfers,
+// losses, surpluses and assemblies (99 lines each, an assembly 99 out and 99 in). Each save
+// is measured against its limit: the writes of the very same save, recorded from the
+// program's statement runner while it runs in a transaction that is then rolled back, played
+// again with the same values in one bare transaction, sent as a save sends them; the ratio
+// is what the save's reads, checks and computations add. The purchase receipt's writes
+// statement by statement in autocommit are shown for information. Runs on either engine
+// (HL_SHOP_PG: the shop on a server).
 //
 //   build-bench/bin/bench_bill_entry          (see bench/README.md for the shop)
 #include "bench_data.h"
 #include "bills/entry/assembly_service.h"
-#include "bills/entry/entry_save_support.h"
 #include "bills/entry/purchase_receipt_service.h"
 #include "bills/entry/return_bill_service.h"
 #include "bills/entry/sales_issue_service.h"
 #include "bills/entry/stock_bill_service.h"
-#include "posting/costing.h"
 #include "posting/num_text.h"
 #include "posting/tfrm_dm.h"
 #include "storage/globals.h"
@@ -110,16 +106,17 @@ EntryBill bill(bool sales)
     return bill(sales, sales, sales);
 }
 
-// The other bills of the entry windows.
-enum class Other { PurchaseReturn, SalesReturn, Transfer, Loss, Surplus, Assembly };
+// The goods bills of the entry windows.
+enum class Kind { PurchaseReceipt, SalesIssue, PurchaseReturn, SalesReturn, Transfer, Loss, Surplus, Assembly };
 
-const std::map<Other, std::string> kOtherNames = {
-    {Other::PurchaseReturn, "purchase return"}, {Other::SalesReturn, "sales return"}, {Other::Transfer, "transfer"},
-    {Other::Loss, "loss"}, {Other::Surplus, "surplus"}, {Other::Assembly, "assembly"}};
+const std::vector<std::pair<Kind, std::string>> kKinds = {
+    {Kind::PurchaseReceipt, "purchase receipt"}, {Kind::SalesIssue, "sales issue"},
+    {Kind::PurchaseReturn, "purchase return"}, {Kind::SalesReturn, "sales return"}, {Kind::Transfer, "transfer"},
+    {Kind::Loss, "loss"}, {Kind::Surplus, "surplus"}, {Kind::Assembly, "assembly"}};
 
-StockBill stockBill(Other kind)
+StockBill stockBill(Kind kind)
 {
-    const EntryBill out = bill(false, kind != Other::Surplus, false);
+    const EntryBill out = bill(false, kind != Kind::Surplus, false);
     StockBill s;
     s.ware = kWare;
     s.wareIn = g_otherWare;
@@ -127,30 +124,34 @@ StockBill stockBill(Other kind)
     s.remark = out.remark;
     s.billDate = out.billDate;
     s.lines = out.lines;
-    if (kind == Other::Assembly)
+    if (kind == Kind::Assembly)
         s.linesIn = bill(false, false, false).lines;
     return s;
 }
 
 using BenchData::Write;
 
-// `bare`: the limit, the recorded writes of the save played in one transaction.
-void runOther(benchmark::State &state, const std::string &name, Other kind, bool bare)
+// What is timed: the save itself, or its recorded writes played in one bare transaction
+// (the limit) or statement by statement in autocommit (information).
+enum class Path { Save, Bare, Autocommit };
+
+void runKind(benchmark::State &state, const std::string &name, Kind kind, Path path)
 {
     EntryBill b;
     StockBill s;
     EntryCheck refusal;
     std::vector<Write> writes;
-    const bool unit = kind == Other::PurchaseReturn || kind == Other::SalesReturn;
     const auto save = [&] {
         QString num;
         switch (kind) {
-        case Other::PurchaseReturn: num = ReturnBillService::save(ReturnBillService::Kind::Purchase, b, &refusal); break;
-        case Other::SalesReturn: num = ReturnBillService::save(ReturnBillService::Kind::Sales, b, &refusal); break;
-        case Other::Transfer: num = StockBillService::save(StockBillService::Kind::Transfer, s, &refusal); break;
-        case Other::Loss: num = StockBillService::save(StockBillService::Kind::Loss, s, &refusal); break;
-        case Other::Surplus: num = StockBillService::save(StockBillService::Kind::Surplus, s, &refusal); break;
-        case Other::Assembly: num = AssemblyService::save(s, &refusal); break;
+        case Kind::PurchaseReceipt: num = PurchaseReceiptService::save(b, &refusal); break;
+        case Kind::SalesIssue: num = SalesIssueService::save(b, &refusal); break;
+        case Kind::PurchaseReturn: num = ReturnBillService::save(ReturnBillService::Kind::Purchase, b, &refusal); break;
+        case Kind::SalesReturn: num = ReturnBillService::save(ReturnBillService::Kind::Sales, b, &refusal); break;
+        case Kind::Transfer: num = StockBillService::save(StockBillService::Kind::Transfer, s, &refusal); break;
+        case Kind::Loss: num = StockBillService::save(StockBillService::Kind::Loss, s, &refusal); break;
+        case Kind::Surplus: num = StockBillService::save(StockBillService::Kind::Surplus, s, &refusal); break;
+        case Kind::Assembly: num = AssemblyService::save(s, &refusal); break;
         }
         return num.isEmpty() ? refusal.message : QString();
     };
@@ -158,11 +159,14 @@ void runOther(benchmark::State &state, const std::string &name, Other kind, bool
     const BenchData::Mean ms = BenchData::timeSteps(
         state, kLines,
         [&] {
-            if (unit)
-                b = bill(false, kind == Other::PurchaseReturn, kind == Other::SalesReturn);
-            else
-                s = stockBill(kind);
-            if (bare) {
+            switch (kind) {
+            case Kind::PurchaseReceipt: b = bill(false); break;
+            case Kind::SalesIssue: b = bill(true); break;
+            case Kind::PurchaseReturn: b = bill(false, true, false); break;
+            case Kind::SalesReturn: b = bill(false, false, true); break;
+            default: s = stockBill(kind); break;
+            }
+            if (path != Path::Save) {
                 writes.clear();
                 TransactionGuard undone;    // joined by the save's own; never committed
                 BenchData::WriteRecorder recorder(&writes);
@@ -170,121 +174,22 @@ void runOther(benchmark::State &state, const std::string &name, Other kind, bool
             }
         },
         [&] {
-            if (!bare)
+            if (path == Path::Save)
                 return save();
             if (!recordFailure.isEmpty())
                 return recordFailure;
-            BenchData::playInOneTransaction(writes);
+            if (path == Path::Bare) {
+                BenchData::playInOneTransaction(writes);
+            } else {
+                for (const Write &w : writes)
+                    Sql::exec(w.statement, w.values);
+            }
             return QString();
         });
-    if (bare)
+    if (path != Path::Save)
         state.counters["writes"] = double(writes.size());   // statements in the limit
     if (state.iterations() > 0)
         g_ms[name] = ms;
-}
-
-// The writes a save of the bill leaves, values worked out now (from the stock as it is).
-
-std::vector<Write> writesOf(const EntryBill &b, bool sales)
-{
-    const QString table = sales ? QStringLiteral("UXS") : QStringLiteral("UJH");
-    const EntrySave::Money m = EntrySave::money(b);
-    const QString num = TfrmDM::NewDJNum(table, sales ? QStringLiteral("XS") : QStringLiteral("CG"));
-    std::vector<Write> w;
-    w.push_back({QStringLiteral("Insert Into %1(theDate,theNum,UID,theDel,theHJ,theSJ,%2,AName,WName,UName,IName,Remark,"
-                                "theCount,theDX,MName,myDate,theYC) Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")
-                     .arg(table, sales ? QStringLiteral("theYS") : QStringLiteral("theYF")),
-                 {myWorkDate, num, b.unitId, QStringLiteral("否"), m.total, m.paid, m.outstanding, b.method, b.ware,
-                  b.handler, myUserName, b.remark, m.quantity, TfrmDM::NumToChar(m.total), b.unitName, b.billDate,
-                  QStringLiteral("否")}});
-    for (int i = 0; i < b.lines.size(); ++i) {
-        const EntryLine &l = b.lines.at(i);
-        const double price = EntrySave::value(l.price);
-        const double quantity = EntrySave::value(l.quantity);
-        QSqlQuery k = Sql::exec(QStringLiteral("SELECT ID, theCount, theCB FROM UKC WHERE WName = ? AND SID = ?"),
-                                {b.ware, l.goodsId});
-        const bool row = k.next();
-        const qint64 stockId = row ? k.value(0).toLongLong() : 0;
-        const double count = Sql::money((row ? k.value(1).toDouble() : 0.0) + (sales ? -quantity : quantity));
-        const double cost = row ? k.value(2).toDouble() : 0.0;
-        if (sales)
-            w.push_back({QStringLiteral("insert into UXS_List(theNum,SID,thePrice,theCount,theSum,theJJ,Remark,theBH,theZK) "
-                                        "Values(?,?,?,?,?,?,?,?,?)"),
-                         {num, l.goodsId, price, quantity, EntrySave::value(l.amount), cost, l.remark, i + 1, 100}});
-        else
-            w.push_back({QStringLiteral("insert into UJH_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH) "
-                                        "Values(?,?,?,?,?,?,?)"),
-                         {num, l.goodsId, price, quantity, EntrySave::value(l.amount), l.remark, i + 1}});
-        if (row)
-            w.push_back({QStringLiteral("UPDATE UKC SET theCount = ? WHERE ID = ?"), {count, stockId}});
-        else
-            w.push_back({QStringLiteral("INSERT INTO UKC (WName, SID, theCount) VALUES (?, ?, ?)"), {b.ware, l.goodsId, count}});
-        w.push_back({QStringLiteral("INSERT INTO SList (theDate, theType, theNum, WName, SID, ICount, OCount, SPrice, WCount, UName)"
-                                    " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {myWorkDate, sales ? QStringLiteral("销售出库") : QStringLiteral("采购入库"), num, b.ware, l.goodsId,
-                      sales ? 0.0 : quantity, sales ? quantity : 0.0, price, count, myUserName}});
-        if (!sales) {
-            const double r = Sql::money(Costing::newCost(myCB, {}, count, cost, quantity, price, true));
-            w.push_back({QStringLiteral("Update SShop Set MName=? Where ID=?"), {b.unitName, l.goodsId}});
-            w.push_back({QStringLiteral("UPDATE SShop SET theCB = ? WHERE ID = ?"), {r, l.goodsId}});
-            w.push_back({QStringLiteral("UPDATE UKC SET theCB = ? WHERE WName = ? AND SID = ?"), {r, b.ware, l.goodsId}});
-        }
-    }
-    w.push_back({QStringLiteral("Insert Into %1(theNum, theMoney, AName, %2, %3, Remark) Values (?, ?, ?, ?, ?, '')")
-                     .arg(sales ? QStringLiteral("UXS_SK") : QStringLiteral("UJH_FK"),
-                          sales ? QStringLiteral("theSKR") : QStringLiteral("theFKR"),
-                          sales ? QStringLiteral("SKDate") : QStringLiteral("FKDate")),
-                 {num, Sql::money(m.paid), b.method, b.person, myWorkDate}});
-    const QString balance = sales ? QStringLiteral("theYS") : QStringLiteral("theYF");
-    const double old = Sql::scalar(QStringLiteral("SELECT %1 FROM SUnits WHERE ID = ?").arg(balance), {b.unitId}).toDouble();
-    w.push_back({QStringLiteral("UPDATE SUnits SET %1 = ? WHERE ID = ?").arg(balance), {Sql::money(old + m.outstanding), b.unitId}});
-    w.push_back({QStringLiteral("INSERT INTO UList (theDate, theType, theNum, theIn, theOut, MName, UName, IName)"
-                                " VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {myWorkDate, sales ? QStringLiteral("销售出库录入") : QStringLiteral("采购入库录入"), num,
-                  sales ? Sql::money(m.paid) : 0.0, sales ? 0.0 : Sql::money(m.paid), b.method, b.person, myUserName}});
-    return w;
-}
-
-enum class Path { Service, Bare, Autocommit };
-
-void run(benchmark::State &state, const std::string &name, bool sales, Path path)
-{
-    EntryBill b;
-    std::vector<Write> writes;
-    EntryCheck refusal;
-    const BenchData::Mean ms = BenchData::timeSteps(
-        state, kLines,
-        [&] {
-            b = bill(sales);
-            if (path != Path::Service)
-                writes = writesOf(b, sales);
-        },
-        [&] {
-            if (path == Path::Service) {
-                const QString num = sales ? SalesIssueService::save(b, &refusal) : PurchaseReceiptService::save(b, &refusal);
-                return num.isEmpty() ? refusal.message : QString();
-            }
-            std::unique_ptr<TransactionGuard> guard;
-            if (path == Path::Bare)
-                guard = std::make_unique<TransactionGuard>();
-            for (const Write &w : writes)
-                Sql::write(w.statement, w.values);
-            if (guard)
-                guard->commit();
-            return QString();
-        });
-    if (state.iterations() > 0)
-        g_ms[name] = ms;
-}
-
-void add(const std::string &name, bool sales, Path path)
-{
-    auto *b = benchmark::RegisterBenchmark(name.c_str(), [name, sales, path](benchmark::State &s) { run(s, name, sales, path); });
-    b->UseManualTime()->Unit(benchmark::kMillisecond);
-    if (path == Path::Autocommit)
-        b->Iterations(5);
-    else
-        b->MinTime(2.0);
 }
 
 } // namespace
@@ -298,35 +203,29 @@ int main(int argc, char **argv)
         return 1;
     }
     loadChoices();
-    for (bool sales : {false, true}) {
-        const std::string kind = sales ? "sales issue" : "purchase receipt";
-        add(kind + "/save", sales, Path::Service);
-        add(kind + "/same writes, one bare transaction", sales, Path::Bare);
+    const auto add = [](const std::string &name, Kind kind, Path path) {
+        auto *b = benchmark::RegisterBenchmark(name.c_str(), [name, kind, path](benchmark::State &s) { runKind(s, name, kind, path); });
+        b->UseManualTime()->Unit(benchmark::kMillisecond);
+        if (path == Path::Autocommit)
+            b->Iterations(5);
+        else
+            b->MinTime(2.0);
+    };
+    for (const auto &[kind, kindName] : kKinds) {
+        add(kindName + "/save", kind, Path::Save);
+        add(kindName + "/same writes, one bare transaction", kind, Path::Bare);
     }
-    add("purchase receipt/same writes, autocommit", false, Path::Autocommit);
-    for (const auto &[kind, kindName] : kOtherNames)
-        for (bool bare : {false, true}) {
-            const std::string name = kindName + (bare ? "/same writes, one bare transaction" : "/save");
-            benchmark::RegisterBenchmark(name.c_str(), [name, kind, bare](benchmark::State &s) { runOther(s, name, kind, bare); })
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->MinTime(2.0);
-        }
+    add("purchase receipt/same writes, autocommit", Kind::PurchaseReceipt, Path::Autocommit);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
 
     std::printf("\nOn %s (working date %s), one 99-line posted bill:\n", qPrintable(BenchData::shopDescription()), qPrintable(myWorkDate));
-    for (const char *kind : {"purchase receipt", "sales issue"}) {
-        const std::string k = kind;
-        BenchData::printRow(QString::fromUtf8(kind) + QStringLiteral(" save"), g_ms[k + "/save"],
-                            QStringLiteral("bare transaction"), g_ms[k + "/same writes, one bare transaction"], 20);
-    }
+    for (const auto &[kind, kindName] : kKinds)
+        BenchData::printRow(QString::fromStdString(kindName) + QStringLiteral(" save"), g_ms[kindName + "/save"],
+                            QStringLiteral("bare transaction"), g_ms[kindName + "/same writes, one bare transaction"], 20);
     BenchData::printRow(QStringLiteral("purchase receipt writes, autocommit (info)"),
                         g_ms["purchase receipt/same writes, autocommit"], QStringLiteral("bare transaction"),
                         g_ms["purchase receipt/same writes, one bare transaction"], 0);
-    for (const auto &[kind, kindName] : kOtherNames)
-        BenchData::printRow(QString::fromStdString(kindName) + QStringLiteral(" save"), g_ms[kindName + "/save"],
-                            QStringLiteral("bare transaction"), g_ms[kindName + "/same writes, one bare transaction"], 20);
     return 0;
 }

@@ -121,14 +121,14 @@ void Costing::myShopCB(qint64 goodsId, double quantity, const QString &ware, dou
             history.append(q.value(0).toDouble());
     }
 
+    // Read after the line's own stock change (Sql::rows: on the server in the same round
+    // trip as the writes before it).
     double count = 0.0, cost = 0.0;
-    {
-        QSqlQuery q = Sql::exec(QStringLiteral("SELECT theCount, theCB FROM UKC WHERE WName = ? AND SID = ?") + Dialect::forUpdate(),
-                                {ware, goodsId});
-        if (q.next()) {
-            count = q.value(0).toDouble();
-            cost = q.value(1).toDouble();
-        }
+    const QList<QVariantList> stock = Sql::rows(
+        QStringLiteral("SELECT theCount, theCB FROM UKC WHERE WName = ? AND SID = ?") + Dialect::forUpdate(), {ware, goodsId});
+    if (!stock.isEmpty()) {
+        count = stock.first().at(0).toDouble();
+        cost = stock.first().at(1).toDouble();
     }
 
     // The cost is stored as its shortest decimal text would read, to the four decimals
@@ -159,17 +159,22 @@ void Costing::moveCost(const QString &from, const QString &to, qint64 goodsId, d
     if (quantity == 0.0)
         return;
     TransactionGuard guard;
-    // (count, cost) of the goods' stock row in a warehouse; (0, 0) when there is none.
-    const auto row = [goodsId](const QString &ware) {
-        QSqlQuery q = Sql::exec(QStringLiteral("SELECT theCount, theCB FROM UKC WHERE WName = ? AND SID = ?")
-                                    + Dialect::forUpdate(),
-                                {ware, goodsId});
-        return q.next() ? std::pair{q.value(0).toDouble(), q.value(1).toDouble()} : std::pair{0.0, 0.0};
+    // (count, cost) of the goods' stock rows in both warehouses, read at once after the
+    // line's stock changes (Sql::rows: on the server in the same round trip as the writes
+    // before it); (0, 0) for a warehouse without one. The rows are unique per warehouse
+    // and goods; names compare without case, as the database compares them.
+    const auto isSender = [&](const QString &ware) {
+        return ware == sender || (ware != receiver && ware.compare(sender, Qt::CaseInsensitive) == 0);
     };
-    double sending = row(sender).second;
+    std::pair<double, double> sendingRow{0.0, 0.0}, receivingRow{0.0, 0.0};
+    for (const QVariantList &r : Sql::rows(QStringLiteral("SELECT WName, theCount, theCB FROM UKC WHERE SID = ? AND WName IN (?, ?)")
+                                               + Dialect::forUpdate(),
+                                           {goodsId, sender, receiver}))
+        (isSender(r.at(0).toString()) ? sendingRow : receivingRow) = {r.at(1).toDouble(), r.at(2).toDouble()};
+    double sending = sendingRow.second;
     if (sending == 0.0)
         sending = onlyValue(QStringLiteral("SELECT theCB FROM SShop WHERE ID = ?"), {goodsId}).toDouble();
-    const auto [count, cost] = row(receiver);
+    const auto [count, cost] = receivingRow;
     // The receiving row already holds the quantity moved.
     const double r = Sql::money(arrivalCost(count - quantity, cost, quantity, sending));
     if (r != cost)

@@ -158,28 +158,48 @@ void forgetKeptStatements() { kept() = Kept(); }
 
 void setObserver(Observer observer) { g_observer = std::move(observer); }
 
-void deliverWrites()
+namespace {
+// Delivers the queue; throws for its first failure as exec() throws for a statement.
+ServerPipeline::Outcome deliverChecked()
 {
-    if (!ServerPipeline::pending())
-        return;
     const ServerPipeline::Outcome o = ServerPipeline::deliver();
     if (o.ok)
-        return;
+        return o;
     if (noteConnectionLost(o.error)) {
         DbMessages::log(QStringLiteral("%1 %2\n  statement: %3").arg(o.error.driverText(), o.error.databaseText(), o.statement));
         throw DbError(disconnectedText(), DbError::Kind::Disconnected);
     }
     fail(o.error, o.statement);
 }
+} // namespace
 
-void dropWrites()
+void deliverWrites()
 {
-    if (!ServerPipeline::pending())
-        return;
-    const ServerPipeline::Outcome o = ServerPipeline::deliver();
-    if (!o.ok)
-        noteConnectionLost(o.error);
+    if (ServerPipeline::pending())
+        deliverChecked();
 }
+
+QList<QVariantList> rows(const QString &statement, const QVariantList &values)
+{
+    if (ServerPipeline::pending() && ServerPipeline::queue(statement, values, true)) {
+        const QList<QVariantList> out = deliverChecked().rows;
+        if (g_observer)
+            g_observer(statement, values);
+        return out;
+    }
+    QList<QVariantList> out;
+    QSqlQuery q = exec(statement, values);
+    const int columns = q.record().count();
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < columns; ++i)
+            row.append(q.value(i));
+        out.append(row);
+    }
+    return out;
+}
+
+void dropWrites() { ServerPipeline::drop(); }
 
 void write(const QString &statement, const QVariantList &values)
 {

@@ -16,15 +16,15 @@ namespace Sql {
 QSqlQuery exec(const QString &statement, const QVariantList &values = {});
 
 // Runs a data change whose result the caller does not read: no rows, no count of rows
-// changed. Inside a transaction on the server it is queued and sent with the next ones
-// without waiting for its answer (server_pipeline.h); a failure is then thrown by the next
+// changed. Inside a transaction on the server it is queued and sent later together with the
+// next ones in one round trip (server_pipeline.h); a failure is then thrown by the next
 // statement that runs on the connection or by the commit, with the text it would have had
 // here. Elsewhere it runs at once, as exec().
 void write(const QString &statement, const QVariantList &values = {});
 // Sends the writes still queued and checks their answers; throws DbError for the first that
 // failed. Called before anything else runs on the connection.
 void deliverWrites();
-// The same before a rollback: the answers are not looked at. Never throws.
+// Drops the queued writes unsent, before a rollback. Never throws.
 void dropWrites();
 
 // Called after every statement exec() or write() has run, with its values. Only tools that measure
@@ -57,6 +57,10 @@ void forgetKeptStatements();
 // in one round trip instead of one statement each.
 void forKeys(const QString &statement, const QVariantList &values, const QList<qint64> &keys,
              const std::function<void(const QSqlQuery &row)> &row);
+
+// Every row of a short read (a few rows by their keys) as lists of values. Inside a save on
+// the server it goes out with the writes queued before it, in the same round trip.
+QList<QVariantList> rows(const QString &statement, const QVariantList &values = {});
 
 // First column of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QString &statement, const QVariantList &values = {});

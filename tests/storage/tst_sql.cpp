@@ -163,7 +163,8 @@ void TestSql::keptStatements()
 void TestSql::writesSentTogether()
 {
     TestDb db;
-    Sql::exec(QStringLiteral("CREATE TABLE piped (ID integer PRIMARY KEY, t text NOT NULL)"));
+    Sql::exec(QStringLiteral("CREATE TABLE piped (ID integer PRIMARY KEY, t text NOT NULL, n numeric(19,4),"
+                             " r double precision, b boolean, big bigint DEFAULT 9007199254740993)"));
     const QString insert = QStringLiteral("INSERT INTO piped (ID, t) VALUES (?, ?)");
     const auto count = [] { return Sql::scalar(QStringLiteral("SELECT count(*) FROM piped WHERE ID > ?"), {0}).toInt(); };
     // Each failure as a statement run alone reports it, outside any transaction.
@@ -187,6 +188,22 @@ void TestSql::writesSentTogether()
         for (int i = 2; i <= 200; ++i)
             Sql::write(insert, {i, QStringLiteral("'?%1").arg(i)});
         QCOMPARE(ServerPipeline::pending(), TestDb::onServer());
+        // A short read in the middle comes back in the same round trip, its values as the
+        // driver hands them over.
+        Sql::write(QStringLiteral("UPDATE piped SET n = ?, r = ?, b = ? WHERE ID = ?"), {12.3456, -0.1, true, 2});
+        const QString read = QStringLiteral("SELECT ID, t, n, r, b, big FROM piped WHERE ID IN (?, ?) ORDER BY ID");
+        const QList<QVariantList> rows = Sql::rows(read, {2, 3});
+        QCOMPARE(ServerPipeline::pending(), false);
+        QSqlQuery q = Sql::exec(read, {2, 3});
+        QCOMPARE(rows.size(), 2);
+        for (const QVariantList &row : rows) {
+            QVERIFY(q.next());
+            for (int i = 0; i < row.size(); ++i) {
+                QCOMPARE(row.at(i).typeId(), q.value(i).typeId());
+                QCOMPARE(row.at(i), q.value(i));
+            }
+        }
+        QCOMPARE(rows.first().at(2).toDouble(), 12.3456);
         QCOMPARE(count(), 200);   // a read comes after the writes before it
         for (int i = 2; i <= 200; ++i)
             Sql::write(QStringLiteral("UPDATE piped SET t = ? WHERE ID = ?"), {QStringLiteral("u%1").arg(i), i});
