@@ -31,6 +31,9 @@
 //   server refuse it with "cached plan must not change result type": such a statement is
 //   prepared again and run once more when no transaction is open (inside one, the failure
 //   ends the transaction and the action fails as any other).
+// - Inside a save, the writes are queued and sent several to a round trip
+//   (server_pipeline.h): executeText() gives their EXECUTE, and the PREPARE of one not yet
+//   kept, which goes out in the same round trip before it.
 // - The query object the caller gets back is a fresh one each time, so a caller that still
 //   reads an earlier result of the same statement keeps its rows.
 #include <QString>
