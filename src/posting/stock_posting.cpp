@@ -2,6 +2,8 @@
 #include "storage/globals.h"
 #include "storage/sql.h"
 
+#include <QSqlQuery>
+
 
 void StockPosting::addStock(const QString &ware, qint64 goodsId, double delta)
 {
@@ -14,21 +16,52 @@ void StockPosting::addStock(const QString &ware, qint64 goodsId, double delta)
               {ware, goodsId, Sql::money(delta), delta});
 }
 
+namespace {
+
+// A batch entering with dates takes them where its row has none (its dates stay those it
+// first came with); changes no row otherwise, so the indexes on the expiry date are left
+// alone. Goods leaving a batch never bring it dates.
+void fillDates(const QString &ware, qint64 goodsId, double delta, const QString &number, const QString &made,
+               const QString &expiry)
+{
+    if (delta <= 0 || (made.isEmpty() && expiry.isEmpty()))
+        return;
+    Sql::write(QStringLiteral("UPDATE UBatch SET theMade = CASE WHEN theMade = '' THEN ? ELSE theMade END,"
+                             " theExpire = CASE WHEN theExpire = '' THEN ? ELSE theExpire END"
+                             " WHERE WName = ? AND SID = ? AND thePH = ?"
+                             " AND ((theMade = '' AND ? <> '') OR (theExpire = '' AND ? <> ''))"),
+              {made, expiry, ware, goodsId, number, made, expiry});
+}
+
+} // namespace
+
 void StockPosting::addBatch(const QString &ware, qint64 goodsId, double delta, const StockBatch &batch)
 {
-    // Only goods kept by batch have batch rows: the insert selects nothing for the others.
-    // The values are cast, as a select list gives the server no column to type them by.
-    // A batch received again adds to its row; its dates stay those it first came with,
-    // and take the new ones only where it had none.
+    // Only goods kept by batch have batch rows. A movement rewrites the batch's quantity
+    // alone; its dates are filled apart (fillDates).
+    const QString number = batch.number.isNull() ? QStringLiteral("") : batch.number;
+    const QString made = batch.made.isNull() ? QStringLiteral("") : batch.made;
+    const QString expiry = batch.expiry.isNull() ? QStringLiteral("") : batch.expiry;
+    // A numbered batch mostly has its row already (an issue always takes from one): the
+    // quantity is updated in place, and the insert below runs only when no row changed.
+    if (!number.isEmpty()) {
+        const QSqlQuery q = Sql::exec(QStringLiteral("UPDATE UBatch SET theCount = round(theCount + ?, 4)"
+                                                     " WHERE WName = ? AND SID = ? AND thePH = ?"
+                                                     " AND EXISTS (SELECT 1 FROM SShop WHERE ID = ? AND theBatch = 1)"),
+                                      {delta, ware, goodsId, number, goodsId});
+        if (q.numRowsAffected() > 0) {
+            fillDates(ware, goodsId, delta, number, made, expiry);
+            return;
+        }
+    }
+    // The insert selects nothing for goods not kept by batch. The values are cast, as a
+    // select list gives the server no column to type them by.
     Sql::write(QStringLiteral("INSERT INTO UBatch (WName, SID, thePH, theMade, theExpire, theCount)"
                              " SELECT CAST(? AS TEXT), ID, CAST(? AS TEXT), CAST(? AS TEXT), CAST(? AS TEXT),"
                              " CAST(? AS DOUBLE PRECISION) FROM SShop WHERE ID = ? AND theBatch = 1"
-                             " ON CONFLICT (WName, SID, thePH) DO UPDATE SET theCount = round(UBatch.theCount + ?, 4),"
-                             " theMade = CASE WHEN UBatch.theMade = '' THEN excluded.theMade ELSE UBatch.theMade END,"
-                             " theExpire = CASE WHEN UBatch.theExpire = '' THEN excluded.theExpire ELSE UBatch.theExpire END"),
-              {ware, batch.number.isNull() ? QStringLiteral("") : batch.number,
-               batch.made.isNull() ? QStringLiteral("") : batch.made,
-               batch.expiry.isNull() ? QStringLiteral("") : batch.expiry, Sql::money(delta), goodsId, delta});
+                             " ON CONFLICT (WName, SID, thePH) DO UPDATE SET theCount = round(UBatch.theCount + ?, 4)"),
+              {ware, number, made, expiry, Sql::money(delta), goodsId, delta});
+    fillDates(ware, goodsId, delta, number, made, expiry);
 }
 
 void StockPosting::KC_Up(const QString &ware, qint64 goodsId, double quantity, const StockBatch &batch)

@@ -13,10 +13,13 @@ namespace {
 const QString kDate = QStringLiteral("yyyy-MM-dd");
 
 // The stock row's cost is read per batch, not joined, so that the search panel's bare
-// column names (WName, theName, ...) name one table only.
+// column names (WName, theName, ...) name one table only. The batches lead the join (a
+// CROSS JOIN keeps them the outer table on the file), read through their own indexes: a
+// file whose goods have statistics and whose batches have none yet would otherwise be
+// planned goods by goods through each item's whole batch history.
 const QString kFrom = QStringLiteral(
-    " FROM UBatch JOIN SShop ON SShop.ID = UBatch.SID"
-    " WHERE (SShop.theDel = '否') AND (SShop.theBatch = 1) AND (UBatch.theCount <> 0)");
+    " FROM UBatch CROSS JOIN SShop"
+    " WHERE (SShop.ID = UBatch.SID) AND (SShop.theDel = '否') AND (SShop.theBatch = 1) AND (UBatch.theCount <> 0)");
 const QString kCost = QStringLiteral(
     "coalesce((SELECT k.theCB FROM UKC k WHERE k.WName = UBatch.WName AND k.SID = UBatch.SID), 0)");
 

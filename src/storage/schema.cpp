@@ -343,7 +343,13 @@ QList<IndexDef> indexes()
     idx("URetailShiftLine_HID", "URetailShiftLine", "HID");
     idx("UBatch_Ware_SID_PH", "UBatch", "WName, SID, thePH", true);
     idx("UBatch_SID", "UBatch", "SID, theExpire");
-    idx("UBatch_theExpire", "UBatch", "theExpire");
+    // The batches holding stock, a small part of the batch rows of years of receipts. The
+    // index holds every column the batch reads need: the batches an issue is taken from by
+    // warehouse and goods, and the near-expiry list by a walk of the index alone. A movement
+    // rewrites its entry anyway, as it changes the quantity the index is bounded by.
+    out.append({QStringLiteral("UBatch_held"),
+                QStringLiteral("CREATE INDEX UBatch_held ON UBatch (WName, SID, theExpire, thePH, theMade, theCount)"
+                               " WHERE theCount > 0")});
     return out;
 }
 

@@ -158,6 +158,28 @@ private slots:
         QCOMPARE(count("SELECT count(*) FROM SStaff"), 5);
     }
 
+    // A fifth of the goods are kept by batch: received in dated batches, issued from them
+    // (a line split over its batches earliest expiry first), expired stock written off.
+    void batches()
+    {
+        open(m_file);
+        const int kept = count("SELECT count(*) FROM SShop WHERE theBatch = 1 AND theLife > 0");
+        QVERIFY2(kept > 150 && kept < 250, qPrintable(QString::number(kept)));
+        QCOMPARE(count("SELECT count(*) FROM SShop WHERE theBatch = 0 AND theLife = 0"), 1000 - kept);
+        QCOMPARE(count("SELECT count(*) FROM UJH_List l JOIN SShop g ON g.ID = l.SID WHERE g.theBatch = 1"
+                       " AND (l.thePH = '' OR l.theExpire <> date(l.theMade, '+' || g.theLife || ' days'))"), 0);
+        QCOMPARE(count("SELECT count(*) FROM SList l JOIN SShop g ON g.ID = l.SID WHERE (g.theBatch = 1) <> (l.thePH <> '')"), 0);
+        QVERIFY(count("SELECT count(*) FROM UBatch WHERE theCount > 0") > 100);
+        QVERIFY(count("SELECT count(*) FROM UBS WHERE Remark = '过期报损'") > 0);
+        // Sales lines split over batches: the parts of a line in the order the batches were
+        // taken, the unexpired ones earliest expiry first, then the expired ones.
+        QVERIFY(count("SELECT count(*) FROM (SELECT theNum, SID FROM UXS_List GROUP BY theNum, SID HAVING count(*) > 1)") > 10);
+        QCOMPARE(count("SELECT count(*) FROM UXS_List a JOIN UXS_List b ON b.theNum = a.theNum AND b.SID = a.SID"
+                       " AND b.theBH = a.theBH + 1 JOIN UXS h ON h.theNum = a.theNum"
+                       " WHERE (a.theExpire < h.theDate) > (b.theExpire < h.theDate)"
+                       " OR ((a.theExpire < h.theDate) = (b.theExpire < h.theDate) AND a.theExpire > b.theExpire)"), 0);
+    }
+
     // Each check finds the fault it is there for.
     void faultIsFound_data()
     {
@@ -178,6 +200,8 @@ private slots:
         QTest::newRow("number skips") << "UPDATE UFK SET theNum = substr(theNum, 1, 9) || '9999' WHERE ID = 1"
                                       << "numbering:";
         QTest::newRow("goods code skips") << "UPDATE SShop SET theNum = theNum || '1' WHERE ID = 4" << "numbering:";
+        QTest::newRow("batch stock off its ledger")
+            << "UPDATE UBatch SET theCount = theCount + 1 WHERE ID = (SELECT max(ID) FROM UBatch)" << "check: 批次库存";
     }
     void faultIsFound()
     {
@@ -224,6 +248,15 @@ private slots:
         pay.remark = QStringLiteral("");
         const QString fk = MoneyBillService::save(MoneyBillService::Payment, pay, &refusal);
         QVERIFY2(!fk.isEmpty(), qPrintable(refusal.message));
+        // Goods kept by batch: a receipt into a new dated batch, a sale taken from the batches.
+        const qint64 batchGoods = Sql::scalar("SELECT SID FROM UBatch WHERE WName = '商品仓库' AND theCount >= 1 ORDER BY ID LIMIT 1").toLongLong();
+        EntryBill in = oneLineBill(supplier, batchGoods, false);
+        in.lines[0].batch = QStringLiteral("T1");
+        in.lines[0].made = QDate::fromString(myWorkDate, Qt::ISODate).addDays(-10).toString(Qt::ISODate);
+        const QString jhBatch = PurchaseReceiptService::save(in, &refusal);
+        QVERIFY2(!jhBatch.isEmpty(), qPrintable(refusal.message));
+        const QString xsBatch = SalesIssueService::save(oneLineBill(customer, batchGoods, true), &refusal);
+        QVERIFY2(!xsBatch.isEmpty(), qPrintable(refusal.message));
         GoodsInput g;
         g.name = QStringLiteral("测试商品");
         g.unit = QStringLiteral("个");
@@ -252,16 +285,20 @@ private slots:
             QVariant num;
         } rows[] = {
             {"UJH", "theNum = ?", "theNum <> ? AND theYC = '否' AND theSJ > 0 AND theYF > 0 AND Remark = ''", jh},
-            {"UJH_List", "theNum = ?", "theNum <> ? AND Remark = ''", jh},
+            {"UJH_List", "theNum = ?", "theNum <> ? AND Remark = '' AND thePH = ''", jh},
             {"UJH_FK", "theNum = ?", "theNum <> ?", jh},
-            {"SList", "theNum = ?", "theNum <> ? AND theType = '采购入库'", jh},
+            {"SList", "theNum = ?", "theNum <> ? AND theType = '采购入库' AND thePH = ''", jh},
             {"UList", "theNum = ?", "theNum <> ? AND theType = '采购入库录入'", jh},
             {"UXS", "theNum = ?", "theNum <> ? AND theYC = '否' AND theSJ > 0 AND theYS > 0 AND Remark = ''", xs},
-            {"UXS_List", "theNum = ?", "theNum <> ? AND Remark = ''", xs},
+            {"UXS_List", "theNum = ?", "theNum <> ? AND Remark = '' AND thePH = ''", xs},
             {"UXS_SK", "theNum = ?", "theNum <> ?", xs},
-            {"SList", "theNum = ?", "theNum <> ? AND theType = '销售出库'", xs},
+            {"SList", "theNum = ?", "theNum <> ? AND theType = '销售出库' AND thePH = ''", xs},
             {"UList", "theNum = ?", "theNum <> ? AND theType = '销售出库录入'", xs},
             {"UFK", "theNum = ?", "theNum <> ? AND Remark = ''", fk},
+            {"UJH_List", "theNum = ?", "theNum <> ? AND thePH <> ''", jhBatch},
+            {"UXS_List", "theNum = ?", "theNum <> ? AND thePH <> ''", xsBatch},
+            {"SList", "theNum = ?", "theNum <> ? AND theType = '销售出库' AND thePH <> ''", xsBatch},
+            {"UBatch", "thePH = ?", "thePH <> ?", QStringLiteral("T1")},
             {"UList", "theNum = ?", "theNum <> ? AND theType = '付款单录入'", fk},
             {"SShop", "theName = ?", "theName <> ? AND MName = ''", QStringLiteral("测试商品")},
             {"SUnits", "theName = ?", "theName <> ? AND theType = '客户' AND theName <> '零售客户'", QStringLiteral("测试单位")},

@@ -1,15 +1,20 @@
 // The plans of the statements bound to a period (the bill lists and their totals, the line
 // lists' totals, the fund-flow log, the period reports): each reaches the bill, line and
 // log tables through the period or through the bill it belongs to, never by reading a whole
-// table, so that a month of books costs the same in the tenth year as in the first. Checked
+// table, so that a month of books costs the same in the tenth year as in the first. The
+// batch statements (the batches an issue is taken from, the near-expiry list and its
+// totals) reach the batch rows only through the index of the batches holding stock, never
+// through the rows of the batches sold out over the years. Checked
 // on a small generated shop without statistics, with the statistics the program gathers,
 // with a full ANALYZE and (on the file) with a ten-year shop's statistics. On the file the
 // plan is SQLite's EXPLAIN QUERY PLAN; on the server PostgreSQL's EXPLAIN, planned as for
 // large tables. The line lists in their own order are walks that stop after the first
 // screen: their plans read the lines by their key from the newest, each line's bill,
 // unit and goods looked up, with nothing built from a whole table first.
+#include "bills/entry/batch_lines.h"
 #include "bills/manage/bill_line_def.h"
 #include "bills/manage/bill_list_def.h"
+#include "reports/batch_stock.h"
 #include "reports/fund_flow_log.h"
 #include "reports/period_report.h"
 #include "shop_generator.h"
@@ -27,6 +32,7 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -106,6 +112,32 @@ QString numbered(const QString &text)
     return out;
 }
 
+// The server's plans of the statement, with the settings `off` turned off: the plan made
+// for the values and the generic plan it keeps for a statement run again and again.
+QList<QJsonObject> serverPlans(const Statement &s, const QStringList &off)
+{
+    QStringList literals;
+    for (const QVariant &v : s.values)
+        literals.append(QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
+    for (const QString &setting : off)
+        Sql::exec(QStringLiteral("SET %1 = off").arg(setting));
+    Sql::exec(QStringLiteral("PREPARE hl_plan AS ") + numbered(s.text));
+    QList<QJsonObject> out;
+    for (const char *mode : {"force_custom_plan", "force_generic_plan"}) {
+        Sql::exec(QStringLiteral("SET plan_cache_mode = ") + QLatin1String(mode));
+        QSqlQuery q = Sql::exec(QStringLiteral("EXPLAIN (FORMAT JSON) EXECUTE hl_plan")
+                                + (literals.isEmpty() ? QString() : QLatin1Char('(') + literals.join(QLatin1Char(',')) + QLatin1Char(')')));
+        const QJsonArray plans = q.next() ? QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array() : QJsonArray();
+        for (const QJsonValue &plan : plans)
+            out.append(plan.toObject().value(QStringLiteral("Plan")).toObject());
+    }
+    Sql::exec(QStringLiteral("DEALLOCATE hl_plan"));
+    Sql::exec(QStringLiteral("RESET plan_cache_mode"));
+    for (const QString &setting : off)
+        Sql::exec(QStringLiteral("RESET ") + setting);
+    return out;
+}
+
 // The server: every plan node reading a growing table whole (a sequential scan, or an
 // index walked without a bounded condition), in the plan made for the values and in the
 // generic plan the server keeps for a statement run again and again. The small shop is
@@ -114,29 +146,13 @@ QString numbered(const QString &text)
 // that no index bounds the statement.
 QStringList serverFaults(const Statement &s)
 {
-    QStringList literals;
-    for (const QVariant &v : s.values)
-        literals.append(QLatin1Char('\'') + v.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''));
     QStringList faults;
-    const QStringList large = {QStringLiteral("enable_seqscan"), QStringLiteral("enable_hashjoin"),
-                               QStringLiteral("enable_mergejoin")};
-    for (const QString &setting : large)
-        Sql::exec(QStringLiteral("SET %1 = off").arg(setting));
-    Sql::exec(QStringLiteral("PREPARE hl_plan AS ") + numbered(s.text));
-    for (const char *mode : {"force_custom_plan", "force_generic_plan"}) {
-        Sql::exec(QStringLiteral("SET plan_cache_mode = ") + QLatin1String(mode));
-        QSqlQuery q = Sql::exec(QStringLiteral("EXPLAIN (FORMAT JSON) EXECUTE hl_plan")
-                                + (literals.isEmpty() ? QString() : QLatin1Char('(') + literals.join(QLatin1Char(',')) + QLatin1Char(')')));
-        const QJsonArray plans = q.next() ? QJsonDocument::fromJson(q.value(0).toString().toUtf8()).array() : QJsonArray();
-        if (plans.isEmpty())
-            faults.append(QStringLiteral("no plan read"));
-        for (const QJsonValue &plan : plans)
-            serverNode(plan.toObject().value(QStringLiteral("Plan")).toObject(), &faults);
-    }
-    Sql::exec(QStringLiteral("DEALLOCATE hl_plan"));
-    Sql::exec(QStringLiteral("RESET plan_cache_mode"));
-    for (const QString &setting : large)
-        Sql::exec(QStringLiteral("RESET ") + setting);
+    const QList<QJsonObject> plans = serverPlans(s, {QStringLiteral("enable_seqscan"), QStringLiteral("enable_hashjoin"),
+                                                     QStringLiteral("enable_mergejoin")});
+    if (plans.isEmpty())
+        faults.append(QStringLiteral("no plan read"));
+    for (const QJsonObject &plan : plans)
+        serverNode(plan, &faults);
     return faults;
 }
 
@@ -294,6 +310,56 @@ const BillKind kAllKinds[] = {BillKind::JH, BillKind::CG_O, BillKind::XS, BillKi
 const BillKind kLineKinds[] = {BillKind::JH, BillKind::CG_O, BillKind::XS, BillKind::XS_O,
                                BillKind::DB, BillKind::BS, BillKind::BY};
 
+// The batch rows read other than through the index of the batches holding stock: on the
+// file each plan line on UBatch, on the server each plan node on it or its indexes.
+QStringList batchFaults(const Statement &s, bool server)
+{
+    QStringList faults;
+    if (!server) {
+        QSqlQuery q = Sql::exec(QStringLiteral("EXPLAIN QUERY PLAN ") + s.text, s.values);
+        while (q.next()) {
+            const QString detail = q.value(3).toString();
+            static const QRegularExpression held(QStringLiteral("^(SEARCH|SCAN) UBatch USING (COVERING )?INDEX UBatch_held"));
+            if (detail.contains(QLatin1String(" UBatch")) && !held.match(detail).hasMatch())
+                faults.append(detail);
+        }
+        return faults;
+    }
+    const std::function<void(const QJsonObject &)> walk = [&](const QJsonObject &node) {
+        const QString type = node.value(QStringLiteral("Node Type")).toString();
+        const QString index = node.value(QStringLiteral("Index Name")).toString();
+        if ((node.value(QStringLiteral("Relation Name")).toString() == QLatin1String("ubatch") && type == QLatin1String("Seq Scan"))
+            || (index.startsWith(QLatin1String("ubatch_")) && !index.startsWith(QLatin1String("ubatch_held"))))
+            faults.append(type + QLatin1Char(' ') + index);
+        for (const QJsonValue &child : node.value(QStringLiteral("Plans")).toArray())
+            walk(child.toObject());
+    };
+    const QList<QJsonObject> plans = serverPlans(s, {QStringLiteral("enable_seqscan")});
+    if (plans.isEmpty())
+        faults.append(QStringLiteral("no plan read"));
+    for (const QJsonObject &plan : plans)
+        walk(plan);
+    return faults;
+}
+
+// The batch statements as the program runs them: the batches of a bill's goods in the main
+// warehouse, and the near-expiry list (its rows and its totals).
+QList<Statement> batchStatements()
+{
+    QList<Statement> out;
+    const qint64 goods = Sql::scalar(QStringLiteral("SELECT min(SID) FROM UBatch WHERE theCount > 0")).toLongLong();
+    Sql::setObserver([&](const QString &statement, const QVariantList &values) {
+        if (statement.startsWith(QLatin1String("SELECT")))
+            out.append({QStringLiteral("batch statement %1").arg(out.size() + 1), statement, values});
+    });
+    BatchLines::available(QStringLiteral("商品仓库"), goods);
+    BatchStock::totals(BatchStock::nearExpiryCondition(), BatchStock::nearExpiryValues());
+    Sql::setObserver({});
+    out.append({QStringLiteral("near-expiry list"), BatchStock::listStatement(BatchStock::nearExpiryCondition()),
+                StockQuery::scopeValues() + BatchStock::nearExpiryValues()});
+    return out;
+}
+
 // The period-bound statements, for a month of the books.
 QList<Statement> statements(const QString &from, const QString &to)
 {
@@ -338,6 +404,8 @@ private slots:
     void periodStatements();
     void lineListsWalk_data() { periodStatements_data(); }
     void lineListsWalk();
+    void batchStatements_data() { periodStatements_data(); }
+    void batchStatements();
     void cleanupTestCase() { m_db.reset(); }
 
 private:
@@ -430,6 +498,20 @@ void TestQueryPlans::lineListsWalk()
     }
     if (!faults.isEmpty())
         QFAIL(qPrintable(QStringLiteral("line lists not walked:\n") + faults.join(QLatin1Char('\n'))));
+}
+
+void TestQueryPlans::batchStatements()
+{
+    QFETCH(QString, statistics);
+    gatherStatistics(statistics);
+    const QList<Statement> all = ::batchStatements();
+    QCOMPARE(all.size(), 3);
+    QStringList faults;
+    for (const Statement &s : all)
+        for (const QString &f : batchFaults(s, Dialect::isServer()))
+            faults.append(s.name + QStringLiteral(": ") + f);
+    if (!faults.isEmpty())
+        QFAIL(qPrintable(QStringLiteral("batch rows read past the batches holding stock:\n") + faults.join(QLatin1Char('\n'))));
 }
 
 QTEST_GUILESS_MAIN(TestQueryPlans)

@@ -61,7 +61,7 @@ void noNulls(QStringList *out)
     for (const char *table : {"SShop", "SType", "SUnits", "SWare", "SStaff", "SAccount", "UKC", "SList", "UList",
                               "UJH", "UJH_List", "UJH_FK", "UCG_O", "UCG_O_List", "UCG_O_SK", "UXS", "UXS_List",
                               "UXS_SK", "UXS_O", "UXS_O_List", "UXS_O_FK", "UDB", "UDB_List", "UBS", "UBS_List",
-                              "UBY", "UBY_List", "UCZ", "UCZ_I_List", "UCZ_O_List", "UFK", "USK"}) {
+                              "UBY", "UBY_List", "UCZ", "UCZ_I_List", "UCZ_O_List", "UFK", "USK", "UBatch"}) {
         QSqlQuery c = Sql::exec(QStringLiteral("PRAGMA table_info(%1)").arg(table));
         QStringList nulls;
         while (c.next())

@@ -87,12 +87,6 @@ private:
     QSqlQuery m_q;
 };
 
-// A generated line is keyed in its goods' base unit: the keyed columns repeat its figures.
-void insertLine(Insert &insert, QVariantList values, const QString &unit, double quantity, double price)
-{
-    values << unit << 1 << quantity << price;
-    insert(values);
-}
 
 enum Kind { JH, CT, XS, XT, DB, BS, BY, CZ, FK, SK, KindCount };
 
@@ -117,6 +111,8 @@ struct Goods
     QString code, name, type, spec, unit, py, date, lastSupplier;
     double jh = 0, xs = 0, cost = 0;
     int zk = 100;
+    bool batched = false;     // kept by batch, with a shelf life of `life` days
+    int life = 0;
 };
 
 struct Unit
@@ -137,6 +133,22 @@ struct Line
     int goods = 0;            // index into the goods (SID - 1)
     double price = 0, quantity = 0, amount = 0;
     int discount = 100;
+    QString batch = kEmpty, made = kEmpty, expiry = kEmpty;   // the batch the line moves (goods kept by batch)
+};
+
+// A generated line is keyed in its goods' base unit: the keyed columns repeat its figures;
+// then its batch (empty texts for goods not kept by batch).
+void insertLine(Insert &insert, QVariantList values, const QString &unit, const Line &line)
+{
+    values << unit << 1 << line.quantity << line.price << line.batch << line.made << line.expiry;
+    insert(values);
+}
+
+// One batch of a goods item in a warehouse, as its UBatch row stands.
+struct BatchRow
+{
+    QString number, made, expiry;
+    double count = 0;
 };
 
 // A settlement row recorded against a trading bill: on the spot or later.
@@ -192,7 +204,9 @@ struct Event
 class Generator
 {
 public:
-    explicit Generator(const ShopOptions &o) : m_o(o), m_rnd(o.seed) {}
+    // The batches draw from a stream of their own, so that the rest of the shop takes the
+    // same draws as it did before goods were kept by batch.
+    explicit Generator(const ShopOptions &o) : m_o(o), m_rnd(o.seed), m_batchRnd(o.seed ^ 0x5eedba7c4e5ULL) {}
     ShopSummary run();
 
 private:
@@ -217,19 +231,29 @@ private:
 
     // ---- posting, as the data module does it
     Stock &stock(int w, int g) { return m_stock[size_t(w) * m_goodsCapacity + size_t(g)]; }
-    void kc(int w, int g, double delta);
+    void kc(int w, const Line &l, double delta);
     void fillCost(int w, int g);
     void moveCost(int from, int to, int g, double quantity);
-    void ledger(const char *type, const QString &num, int w, int g, double in, double out, double price);
+    void ledger(const char *type, const QString &num, int w, const Line &l, double in, double out);
     void flow(const QString &type, const QString &num, double in, double out, const QString &method,
               const QString &person);
     void receiveCost(int g, double quantity, int w, double price);
+
+    // ---- batches, as the entry windows' saves take them
+    std::vector<BatchRow> &batches(int w, int g) { return m_batches[size_t(w) * m_goodsCapacity + size_t(g)]; }
+    std::vector<Line> takeOut(int w, const std::vector<Line> &lines, bool expiredFirst);
+    enum class Arrival { Bought, Returned, Made };
+    void receive(std::vector<Line> &lines, Arrival how);
+    void newBatch(Line &l, const QDate &made);
+    void writeOffExpired();
 
     // ---- bills
     std::vector<Line> stockedLines(int w, int n, int qLo, int qHi, bool sales, int customer);
     std::vector<Line> anyLines(int n, int qLo, int qHi);
     void trading(Kind k);
     void stockBill(Kind k);
+    void postStockBill(Kind k, int w, int w2, const std::vector<Line> &lines, const QString &who, const QString &note,
+                       const QString &date);
     void assembly();
     void payment(Kind k);
     void later(int record, bool settleable);
@@ -239,6 +263,7 @@ private:
 
     ShopOptions m_o;
     Random m_rnd;
+    Random m_batchRnd;
     std::vector<QDate> m_days;
     std::vector<double> m_weight;
     double m_weightSum = 0;
@@ -256,6 +281,9 @@ private:
     int m_counter = 0;                 // the walk-in customer
     std::vector<Stock> m_stock;
     std::vector<std::pair<int, int>> m_stockOrder;   // UKC rows in the order they were made
+    std::vector<std::vector<BatchRow>> m_batches;    // per warehouse and goods
+    std::vector<std::pair<size_t, size_t>> m_batchOrder;   // UBatch rows in the order they were made
+    std::vector<Line> m_lastBatch;     // per goods: the batch it last came in with
     QStringList m_wares, m_handlers, m_methods;
 
     std::vector<Record> m_records;
@@ -313,6 +341,8 @@ ShopSummary Generator::run()
     const int goodsTotal = std::max(60, int(std::lround(20000 * m_o.scale)));
     m_goodsCapacity = size_t(goodsTotal);
     m_stock.assign(size_t(kWares) * m_goodsCapacity, Stock());
+    m_batches.assign(size_t(kWares) * m_goodsCapacity, {});
+    m_lastBatch.assign(m_goodsCapacity, Line());
     // Two fifths of the goods are keyed on the first day, the rest over the years.
     m_newGoods.assign(m_days.size(), 0);
     const int first = goodsTotal * 2 / 5;
@@ -359,15 +389,15 @@ ShopSummary Generator::run()
         if (k == XS)
             m_line[k] = std::make_unique<Insert>(QStringLiteral(
                 "insert into UXS_List(theNum,SID,thePrice,theCount,theSum,theJJ,Remark,theBH,theZK,theUName,theRate,theUCount,theUPrice,"
-                "thePH,theMade,theExpire) Values(?,?,?,?,?,?,?,?,?,?,?,?,?,'','','')"));
+                "thePH,theMade,theExpire) Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
         else if (k != FK && k != SK)
             m_line[k] = std::make_unique<Insert>(QStringLiteral(
                 "insert into %1(theNum,SID,thePrice,theCount,theSum,Remark,theBH,theUName,theRate,theUCount,theUPrice,"
-                "thePH,theMade,theExpire) Values(?,?,?,?,?,?,?,?,?,?,?,'','','')").arg(kKinds[k].lines));
+                "thePH,theMade,theExpire) Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)").arg(kKinds[k].lines));
     }
     m_lineIn = std::make_unique<Insert>(QStringLiteral(
         "insert into UCZ_I_List(theNum,SID,thePrice,theCount,theSum,Remark,theBH,theUName,theRate,theUCount,theUPrice,"
-        "thePH,theMade,theExpire) Values(?,?,?,?,?,?,?,?,?,?,?,'','','')"));
+        "thePH,theMade,theExpire) Values(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
     const char *settleTables[4][3] = {{"UJH_FK", "theFKR", "FKDate"}, {"UCG_O_SK", "theSKR", "SKDate"},
                                       {"UXS_SK", "theSKR", "SKDate"}, {"UXS_O_FK", "theFKR", "FKDate"}};
     for (int i = 0; i < 4; ++i)
@@ -375,7 +405,7 @@ ShopSummary Generator::run()
                                                    .arg(settleTables[i][0], settleTables[i][1], settleTables[i][2]));
     m_slist = std::make_unique<Insert>(QStringLiteral(
         "INSERT INTO SList (theDate, theType, theNum, WName, SID, ICount, OCount, SPrice, WCount, UName, thePH)"
-        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, '')"));
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     m_ulist = std::make_unique<Insert>(QStringLiteral(
         "INSERT INTO UList (theDate, theType, theNum, theIn, theOut, MName, UName, IName) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
 
@@ -392,10 +422,11 @@ ShopSummary Generator::run()
         TransactionGuard g;
         Insert goods(QStringLiteral(
             "Insert InTo SShop(theType,theName,theUnit,theJH,Remark,thePY,theState,theNum,theDate,theXS,theDel,"
-            "theStand,theCB,theKCMin,theKCMax,theZK,theCD,thePH,MName,theCS1,theCS2,theCS3) "
-            "Values(?,?,?,?,'',?,?,?,?,?,?,?,?,0,1000,?,'','',?,'','','')"));
+            "theStand,theCB,theKCMin,theKCMax,theZK,theCD,thePH,MName,theCS1,theCS2,theCS3,theBatch,theLife) "
+            "Values(?,?,?,?,'',?,?,?,?,?,?,?,?,0,1000,?,'','',?,'','','',?,?)"));
         for (const Goods &s : m_goods)
-            goods({s.type, s.name, s.unit, s.jh, s.py, kOn, s.code, s.date, s.xs, kNo, s.spec, s.cost, s.zk, s.lastSupplier});
+            goods({s.type, s.name, s.unit, s.jh, s.py, kOn, s.code, s.date, s.xs, kNo, s.spec, s.cost, s.zk, s.lastSupplier,
+                   s.batched ? 1 : 0, s.batched ? s.life : 0});
         // A third of the goods come in three units: the base unit with an EAN-13, a pack
         // of 6 (中包) with its own EAN-13 and a carton of 24 (整箱) with an ITF-14, at the base
         // prices.
@@ -421,6 +452,11 @@ ShopSummary Generator::run()
         for (const auto &[w, gi] : m_stockOrder) {
             const Stock &s = stock(w, gi);
             ukc({m_wares[w], gi + 1, s.count, s.cost});
+        }
+        Insert batch(QStringLiteral("INSERT INTO UBatch (WName, SID, thePH, theMade, theExpire, theCount) VALUES (?, ?, ?, ?, ?, ?)"));
+        for (const auto &[at, index] : m_batchOrder) {
+            const BatchRow &b = m_batches[at][index];
+            batch({m_wares[int(at / m_goodsCapacity)], qint64(at % m_goodsCapacity) + 1, b.number, b.made, b.expiry, b.count});
         }
         g.commit();
     }
@@ -533,6 +569,10 @@ void Generator::createGoods(int n)
         s.xs = typed(std::round(s.jh * (1.15 + 0.45 * m_rnd.real()) * 10.0) / 10.0);
         s.cost = Sql::money(s.jh);
         s.zk = c.discount;
+        // A fifth of the goods are kept by batch, with a shelf life of three months to two years.
+        static const int lives[] = {90, 180, 180, 270, 365, 365, 540, 730};
+        s.batched = m_batchRnd.chance(0.2);
+        s.life = s.batched ? lives[m_batchRnd.below(8)] : 0;
         m_goods.push_back(s);
     }
 }
@@ -577,8 +617,26 @@ QString Generator::remark()
     return m_rnd.chance(0.08) ? m_rnd.pick(r) : kEmpty;
 }
 
-void Generator::kc(int w, int g, double delta)
+// The stock row and, for goods kept by batch, the line's batch row (made on its first
+// movement with the line's dates; a row without dates takes those of a later one), as
+// TfrmDM::KC_Up / KC_Do.
+void Generator::kc(int w, const Line &l, double delta)
 {
+    const int g = l.goods;
+    if (m_goods[size_t(g)].batched) {
+        std::vector<BatchRow> &rows = batches(w, g);
+        auto it = std::find_if(rows.begin(), rows.end(), [&](const BatchRow &b) { return b.number == l.batch; });
+        if (it == rows.end()) {
+            rows.push_back({l.batch, l.made, l.expiry, Sql::money(delta)});
+            m_batchOrder.emplace_back(size_t(w) * m_goodsCapacity + size_t(g), rows.size() - 1);
+        } else {
+            it->count = Sql::money(it->count + delta);
+            if (it->made.isEmpty())
+                it->made = l.made;
+            if (it->expiry.isEmpty())
+                it->expiry = l.expiry;
+        }
+    }
     Stock &s = stock(w, g);
     if (!s.exists) {
         s.exists = true;
@@ -608,11 +666,11 @@ void Generator::moveCost(int from, int to, int g, double quantity)
                                              sent != 0.0 ? sent : m_goods[size_t(g)].cost));
 }
 
-void Generator::ledger(const char *type, const QString &num, int w, int g, double in, double out, double price)
+void Generator::ledger(const char *type, const QString &num, int w, const Line &l, double in, double out)
 {
-    const Stock &s = stock(w, g);
-    (*m_slist)({m_today, QString::fromUtf8(type), num, m_wares[w], g + 1, Sql::money(in), Sql::money(out),
-                Sql::money(price), Sql::money(s.exists ? s.count : 0.0), kUser});
+    const Stock &s = stock(w, l.goods);
+    (*m_slist)({m_today, QString::fromUtf8(type), num, m_wares[w], l.goods + 1, Sql::money(in), Sql::money(out),
+                Sql::money(l.price), Sql::money(s.exists ? s.count : 0.0), kUser, l.batch});
 }
 
 void Generator::flow(const QString &type, const QString &num, double in, double out, const QString &method,
@@ -688,6 +746,139 @@ std::vector<Line> Generator::anyLines(int n, int qLo, int qHi)
 }
 
 // ---------------------------------------------------------------------------------------
+// Batches. A line of goods kept by batch leaving a warehouse is taken from its batches
+// as BatchLines::prepareOut splits it: batches holding stock, earliest expiry first (those
+// without a date last, then by number), the expired ones after the others (a loss bill
+// writes them off first); a part per batch, the amount shared in proportion and the rest
+// on the last part. The clerk confirms an expired batch (the administrator may).
+
+std::vector<Line> Generator::takeOut(int w, const std::vector<Line> &lines, bool expiredFirst)
+{
+    std::vector<Line> out;
+    std::map<std::pair<int, QString>, double> taken;   // what earlier lines took of each batch
+    for (const Line &l : lines) {
+        if (!m_goods[size_t(l.goods)].batched) {
+            out.push_back(l);
+            continue;
+        }
+        std::vector<const BatchRow *> held;
+        for (const BatchRow &b : batches(w, l.goods))
+            if (b.count > 0)
+                held.push_back(&b);
+        std::sort(held.begin(), held.end(), [](const BatchRow *a, const BatchRow *b) {
+            if (a->expiry.isEmpty() != b->expiry.isEmpty())
+                return b->expiry.isEmpty();
+            if (a->expiry != b->expiry)
+                return a->expiry < b->expiry;
+            return a->number < b->number;
+        });
+        const auto expired = [&](const BatchRow *b) { return !b->expiry.isEmpty() && b->expiry < m_today; };
+        std::stable_partition(held.begin(), held.end(), [&](const BatchRow *b) { return expired(b) == expiredFirst; });
+
+        struct Part { const BatchRow *batch; double quantity; };
+        std::vector<Part> parts;
+        double left = Sql::money(l.quantity);
+        for (const BatchRow *b : held) {
+            if (left <= 0)
+                break;
+            const double free = Sql::money(b->count - taken[{l.goods, b->number}]);
+            if (free <= 0)
+                continue;
+            const double q = std::min(free, left);
+            left = Sql::money(left - q);
+            parts.push_back({b, q});
+        }
+        if (left > 0) {
+            if (!parts.empty())
+                parts.back().quantity = Sql::money(parts.back().quantity + left);
+            else
+                parts.push_back({held.empty() ? nullptr : held.back(), left});
+        }
+        const double amount = l.amount;
+        double amountLeft = amount;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const Part &p = parts[i];
+            Line part = l;
+            part.batch = p.batch ? p.batch->number : kEmpty;
+            part.made = p.batch ? p.batch->made : kEmpty;
+            part.expiry = p.batch ? p.batch->expiry : kEmpty;
+            taken[{l.goods, part.batch}] += p.quantity;
+            if (parts.size() > 1) {
+                part.quantity = typed(Sql::money(p.quantity));
+                const double share = i + 1 < parts.size() && l.quantity != 0 ? Sql::money(amount * p.quantity / l.quantity) : amountLeft;
+                amountLeft = Sql::money(amountLeft - share);
+                part.amount = typed(share);
+            }
+            out.push_back(part);
+        }
+    }
+    return out;
+}
+
+// A new batch made on `made`: numbered by that date, its expiry the production date plus
+// the shelf life, as the receiving grid proposes it.
+void Generator::newBatch(Line &l, const QDate &made)
+{
+    const int life = m_goods[size_t(l.goods)].life;
+    l.batch = made.toString(QStringLiteral("yyyyMMdd"));
+    l.made = made.toString(QStringLiteral("yyyy-MM-dd"));
+    l.expiry = life > 0 ? made.addDays(life).toString(QStringLiteral("yyyy-MM-dd")) : kEmpty;
+}
+
+// Batch lines entering a warehouse: bought goods made some weeks before, goods made in
+// the assembly today, and goods coming back (returns, surpluses) in the batch the goods
+// last came in with (a new one when they never did).
+void Generator::receive(std::vector<Line> &lines, Arrival how)
+{
+    const QDate today = m_days[size_t(m_dayIndex)];
+    for (Line &l : lines) {
+        if (!m_goods[size_t(l.goods)].batched)
+            continue;
+        const Line &last = m_lastBatch[size_t(l.goods)];
+        if (how == Arrival::Returned && !last.batch.isEmpty()) {
+            l.batch = last.batch;
+            l.made = last.made;
+            l.expiry = last.expiry;
+        } else {
+            newBatch(l, how == Arrival::Made ? today : today.addDays(-m_batchRnd.between(3, 60)));
+        }
+        if (how != Arrival::Returned)
+            m_lastBatch[size_t(l.goods)] = l;
+    }
+}
+
+// Every Monday the expired stock of each warehouse is written off: loss bills of up to 30
+// goods, each line the goods' expired quantity there, taken from the expired batches.
+void Generator::writeOffExpired()
+{
+    std::map<std::pair<int, int>, double> expired;   // (warehouse, goods) -> quantity
+    for (const auto &[at, index] : m_batchOrder) {
+        const BatchRow &b = m_batches[at][index];
+        if (b.count > 0 && !b.expiry.isEmpty() && b.expiry < m_today)
+            expired[{int(at / m_goodsCapacity), int(at % m_goodsCapacity)}] += b.count;
+    }
+    for (int w = 0; w < kWares; ++w) {
+        std::vector<Line> lines;
+        for (auto it = expired.lower_bound({w, 0}); it != expired.end() && it->first.first == w; ++it) {
+            const int g = it->first.second;
+            const double q = std::min(Sql::money(it->second), stock(w, g).count);
+            if (q <= 0)
+                continue;
+            Line l;
+            l.goods = g;
+            l.quantity = q;
+            l.price = m_goods[size_t(g)].jh;
+            l.amount = typed(l.price * l.quantity);
+            lines.push_back(l);
+        }
+        for (size_t from = 0; from < lines.size(); from += 30) {
+            const std::vector<Line> part(lines.begin() + long(from), lines.begin() + long(std::min(lines.size(), from + 30)));
+            postStockBill(BS, w, w, takeOut(w, part, true), m_batchRnd.pick(m_handlers), QStringLiteral("过期报损"), m_today);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
 
 void Generator::day(int d)
 {
@@ -710,6 +901,8 @@ void Generator::day(int d)
         else
             settle(r, e.last);
     }
+    if (m_days[size_t(d)].dayOfWeek() == 1)
+        writeOffExpired();
 
     const double expected = 50000.0 * m_o.years * m_o.scale * m_weight[size_t(d)] / m_weightSum;
     const int bills = int(expected + m_rnd.real());
@@ -797,6 +990,10 @@ void Generator::trading(Kind k)
     }
     if (lines.empty())
         return;
+    if (k == XS || k == CT)
+        lines = takeOut(w, lines, false);
+    else
+        receive(lines, k == JH ? Arrival::Bought : Arrival::Returned);
 
     const Sums sum = sums(lines);
     const double total = sum.total;
@@ -836,10 +1033,10 @@ void Generator::trading(Kind k)
         Goods &s = m_goods[size_t(l.goods)];
         switch (k) {
         case JH:
-            insertLine(*m_line[k], {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh}, m_goods[size_t(l.goods)].unit, l.quantity, l.price);
+            insertLine(*m_line[k], {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh}, m_goods[size_t(l.goods)].unit, l);
             if (posted) {
-                kc(w, l.goods, l.quantity);
-                ledger("采购入库", num, w, l.goods, l.quantity, 0, l.price);
+                kc(w, l, l.quantity);
+                ledger("采购入库", num, w, l, l.quantity, 0);
             }
             s.lastSupplier = u.name;
             if (posted)
@@ -848,22 +1045,22 @@ void Generator::trading(Kind k)
         case XS: {
             const Stock &st = stock(w, l.goods);
             const double cost = st.exists ? st.cost : s.jh;
-            insertLine(*m_line[k], {num, l.goods + 1, l.price, l.quantity, l.amount, cost, kEmpty, bh, l.discount}, m_goods[size_t(l.goods)].unit, l.quantity, l.price);
+            insertLine(*m_line[k], {num, l.goods + 1, l.price, l.quantity, l.amount, cost, kEmpty, bh, l.discount}, m_goods[size_t(l.goods)].unit, l);
             if (posted) {
-                kc(w, l.goods, -l.quantity);
-                ledger("销售出库", num, w, l.goods, 0, l.quantity, l.price);
+                kc(w, l, -l.quantity);
+                ledger("销售出库", num, w, l, 0, l.quantity);
             }
             break;
         }
         case CT:
-            insertLine(*m_line[k], {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh}, m_goods[size_t(l.goods)].unit, l.quantity, l.price);
-            kc(w, l.goods, -l.quantity);
-            ledger("采购退货", num, w, l.goods, 0, l.quantity, l.price);
+            insertLine(*m_line[k], {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh}, m_goods[size_t(l.goods)].unit, l);
+            kc(w, l, -l.quantity);
+            ledger("采购退货", num, w, l, 0, l.quantity);
             break;
         case XT:
-            insertLine(*m_line[k], {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh}, m_goods[size_t(l.goods)].unit, l.quantity, l.price);
-            kc(w, l.goods, l.quantity);
-            ledger("销售退货", num, w, l.goods, l.quantity, 0, l.price);
+            insertLine(*m_line[k], {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, bh}, m_goods[size_t(l.goods)].unit, l);
+            kc(w, l, l.quantity);
+            ledger("销售退货", num, w, l, l.quantity, 0);
             fillCost(w, l.goods);
             break;
         default:
@@ -912,39 +1109,53 @@ void Generator::stockBill(Kind k)
 {
     int w = k == DB ? (m_rnd.chance(0.8) ? 0 : 1 + m_rnd.below(2)) : pickWare(0.7, 0.2);
     int w2 = k == DB ? (w == 0 ? 1 + m_rnd.below(2) : 0) : w;
-    const std::vector<Line> lines = k == BY ? anyLines(m_rnd.between(1, 3), 1, 3)
-                                  : k == BS ? stockedLines(w, m_rnd.between(1, 3), 1, 2, false, -1)
-                                            : stockedLines(w, m_rnd.between(3, 15), 2, 20, false, -1);
+    std::vector<Line> lines = k == BY ? anyLines(m_rnd.between(1, 3), 1, 3)
+                            : k == BS ? stockedLines(w, m_rnd.between(1, 3), 1, 2, false, -1)
+                                      : stockedLines(w, m_rnd.between(3, 15), 2, 20, false, -1);
     if (lines.empty())
         return;
+    if (k == BY)
+        receive(lines, Arrival::Returned);
+    else
+        lines = takeOut(w, lines, k == BS);
+    const QString who = handler();
+    const QString note = remark();
+    const QString date = billDate();
+    postStockBill(k, w, w2, lines, who, note, date);
+    later(int(m_records.size()) - 1, false);
+}
+
+// A transfer, loss or surplus of prepared lines: its header, lines, stock and ledger rows,
+// and its record.
+void Generator::postStockBill(Kind k, int w, int w2, const std::vector<Line> &lines, const QString &who,
+                              const QString &note, const QString &date)
+{
     const Sums sum = sums(lines);
-    const double total = sum.total;
-    const double quantity = sum.quantity;
     const QString num = nextNum(k);
     QVariantList h = {m_today, num, kNo};
     if (k == DB)
         h << m_wares[w] << m_wares[w2];
     else
         h << m_wares[w];
-    h << handler() << kUser << remark() << total << NumToChar(total) << billDate() << quantity;
+    h << who << kUser << note << sum.total << NumToChar(sum.total) << date << sum.quantity;
     (*m_header[k])(h);
     ++m_summary.bills;
     int bh = 0;
     for (const Line &l : lines) {
         ++m_summary.lines;
-        insertLine(*m_line[k], {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, ++bh}, m_goods[size_t(l.goods)].unit, l.quantity, l.price);
+        insertLine(*m_line[k], {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, ++bh}, m_goods[size_t(l.goods)].unit, l);
         if (k == DB) {
-            kc(w, l.goods, -l.quantity);
-            ledger("调拨出库", num, w, l.goods, 0, l.quantity, l.price);
-            kc(w2, l.goods, l.quantity);
-            ledger("调拨入库", num, w2, l.goods, l.quantity, 0, l.price);
+            kc(w, l, -l.quantity);
+            ledger("调拨出库", num, w, l, 0, l.quantity);
+            kc(w2, l, l.quantity);
+            ledger("调拨入库", num, w2, l, l.quantity, 0);
             moveCost(w, w2, l.goods, l.quantity);
         } else if (k == BS) {
-            kc(w, l.goods, -l.quantity);
-            ledger("商品报损", num, w, l.goods, 0, l.quantity, l.price);
+            kc(w, l, -l.quantity);
+            ledger("商品报损", num, w, l, 0, l.quantity);
         } else {
-            kc(w, l.goods, l.quantity);
-            ledger("商品报溢", num, w, l.goods, l.quantity, 0, l.price);
+            kc(w, l, l.quantity);
+            ledger("商品报溢", num, w, l, l.quantity, 0);
             fillCost(w, l.goods);
         }
     }
@@ -956,31 +1167,32 @@ void Generator::stockBill(Kind k)
     rec.ware2 = w2;
     rec.lines = lines;
     m_records.push_back(std::move(rec));
-    later(int(m_records.size()) - 1, false);
 }
 
 void Generator::assembly()
 {
     const int w = pickWare(0.8, 0.1);
     const int w2 = m_rnd.chance(0.85) ? w : pickWare(0.8, 0.1);
-    const std::vector<Line> out = stockedLines(w, m_rnd.between(1, 2), 1, 4, false, -1);
-    const std::vector<Line> in = anyLines(m_rnd.between(1, 3), 1, 6);
+    std::vector<Line> out = stockedLines(w, m_rnd.between(1, 2), 1, 4, false, -1);
+    std::vector<Line> in = anyLines(m_rnd.between(1, 3), 1, 6);
     if (out.empty() || in.empty())
         return;
+    out = takeOut(w, out, false);
+    receive(in, Arrival::Made);
     const QString num = nextNum(CZ);
     int bh = 0;
     for (const Line &l : out) {
         ++m_summary.lines;
-        insertLine(*m_line[CZ], {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, ++bh}, m_goods[size_t(l.goods)].unit, l.quantity, l.price);
-        kc(w, l.goods, -l.quantity);
-        ledger("拆装出库", num, w, l.goods, 0, l.quantity, l.price);
+        insertLine(*m_line[CZ], {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, ++bh}, m_goods[size_t(l.goods)].unit, l);
+        kc(w, l, -l.quantity);
+        ledger("拆装出库", num, w, l, 0, l.quantity);
     }
     bh = 0;
     for (const Line &l : in) {
         ++m_summary.lines;
-        insertLine(*m_lineIn, {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, ++bh}, m_goods[size_t(l.goods)].unit, l.quantity, l.price);
-        kc(w2, l.goods, l.quantity);
-        ledger("拆装入库", num, w2, l.goods, l.quantity, 0, l.price);
+        insertLine(*m_lineIn, {num, l.goods + 1, l.price, l.quantity, l.amount, kEmpty, ++bh}, m_goods[size_t(l.goods)].unit, l);
+        kc(w2, l, l.quantity);
+        ledger("拆装入库", num, w2, l, l.quantity, 0);
         receiveCost(l.goods, l.quantity, w2, l.price);
     }
     (*m_header[CZ])({m_today, num, kNo, m_wares[w], m_wares[w2], handler(), kUser, remark(), billDate()});
@@ -1092,8 +1304,8 @@ void Generator::remove(Record &r)
         if (r.open > 0)
             u->yf = Sql::money(u->yf - r.open);
         for (const Line &l : r.lines) {
-            kc(r.ware, l.goods, -l.quantity);
-            ledger("采购入库删除", r.num, r.ware, l.goods, 0, l.quantity, l.price);
+            kc(r.ware, l, -l.quantity);
+            ledger("采购入库删除", r.num, r.ware, l, 0, l.quantity);
         }
         for (const Paid &p : r.paid)
             flow(QStringLiteral("采购入库删除"), r.num, p.money, 0, p.method, p.person);
@@ -1105,8 +1317,8 @@ void Generator::remove(Record &r)
         if (r.open > 0)
             u->ys = Sql::money(u->ys - r.open);
         for (const Line &l : r.lines) {
-            kc(r.ware, l.goods, l.quantity);
-            ledger("销售出库删除", r.num, r.ware, l.goods, l.quantity, 0, l.price);
+            kc(r.ware, l, l.quantity);
+            ledger("销售出库删除", r.num, r.ware, l, l.quantity, 0);
             fillCost(r.ware, l.goods);
         }
         for (const Paid &p : r.paid)
@@ -1117,8 +1329,8 @@ void Generator::remove(Record &r)
             u->yf = Sql::money(u->yf + r.open);
         flag();
         for (const Line &l : r.lines) {
-            kc(r.ware, l.goods, l.quantity);
-            ledger("采购退货删除", r.num, r.ware, l.goods, l.quantity, 0, l.price);
+            kc(r.ware, l, l.quantity);
+            ledger("采购退货删除", r.num, r.ware, l, l.quantity, 0);
             fillCost(r.ware, l.goods);
         }
         for (const Paid &p : r.paid)
@@ -1129,8 +1341,8 @@ void Generator::remove(Record &r)
             u->ys = Sql::money(u->ys + r.open);
         flag();
         for (const Line &l : r.lines) {
-            kc(r.ware, l.goods, -l.quantity);
-            ledger("销售退货删除", r.num, r.ware, l.goods, 0, l.quantity, l.price);
+            kc(r.ware, l, -l.quantity);
+            ledger("销售退货删除", r.num, r.ware, l, 0, l.quantity);
         }
         for (const Paid &p : r.paid)
             flow(QStringLiteral("销售退货删除"), r.num, p.money, 0, p.method, p.person);
@@ -1138,38 +1350,38 @@ void Generator::remove(Record &r)
     case DB:
         flag();
         for (const Line &l : r.lines) {
-            kc(r.ware, l.goods, l.quantity);
-            ledger("调拨出库删除", r.num, r.ware, l.goods, l.quantity, 0, l.price);
-            kc(r.ware2, l.goods, -l.quantity);
-            ledger("调拨入库删除", r.num, r.ware2, l.goods, 0, l.quantity, l.price);
+            kc(r.ware, l, l.quantity);
+            ledger("调拨出库删除", r.num, r.ware, l, l.quantity, 0);
+            kc(r.ware2, l, -l.quantity);
+            ledger("调拨入库删除", r.num, r.ware2, l, 0, l.quantity);
             moveCost(r.ware2, r.ware, l.goods, l.quantity);
         }
         break;
     case BS:
         flag();
         for (const Line &l : r.lines) {
-            kc(r.ware, l.goods, l.quantity);
-            ledger("商品报损删除", r.num, r.ware, l.goods, l.quantity, 0, l.price);
+            kc(r.ware, l, l.quantity);
+            ledger("商品报损删除", r.num, r.ware, l, l.quantity, 0);
             fillCost(r.ware, l.goods);
         }
         break;
     case BY:
         flag();
         for (const Line &l : r.lines) {
-            kc(r.ware, l.goods, -l.quantity);
-            ledger("商品报溢删除", r.num, r.ware, l.goods, 0, l.quantity, l.price);
+            kc(r.ware, l, -l.quantity);
+            ledger("商品报溢删除", r.num, r.ware, l, 0, l.quantity);
         }
         break;
     case CZ:
         flag();
         for (const Line &l : r.lines) {
-            kc(r.ware, l.goods, l.quantity);
-            ledger("拆装出库删除", r.num, r.ware, l.goods, l.quantity, 0, l.price);
+            kc(r.ware, l, l.quantity);
+            ledger("拆装出库删除", r.num, r.ware, l, l.quantity, 0);
             fillCost(r.ware, l.goods);
         }
         for (const Line &l : r.lines2) {
-            kc(r.ware2, l.goods, -l.quantity);
-            ledger("拆装入库删除", r.num, r.ware2, l.goods, 0, l.quantity, l.price);
+            kc(r.ware2, l, -l.quantity);
+            ledger("拆装入库删除", r.num, r.ware2, l, 0, l.quantity);
         }
         break;
     case FK:

@@ -6,6 +6,9 @@
 
 #include <QDate>
 #include <QSet>
+#include <QSqlQuery>
+
+#include <functional>
 
 #include <algorithm>
 
@@ -38,43 +41,49 @@ QList<qint64> goodsOf(const EntryLines &lines)
 
 QString nonNull(const QString &s) { return s.isNull() ? QStringLiteral("") : s; }
 
-} // namespace
-
-QHash<qint64, int> keptByBatch(const QList<qint64> &ids)
+// The batches of the goods in the warehouse that hold stock, per goods, in the order goods
+// are taken from them: earliest expiry first, those without a date after every dated one,
+// then by number. One statement for a bill's goods, read from the index of the batches
+// holding stock (UBatch_held): the rows of batches long sold out, most of the rows, are
+// never visited.
+QHash<qint64, QList<Batch>> heldBatches(const QString &ware, const QList<qint64> &ids)
 {
-    // One statement for a bill's goods.
-    QHash<qint64, int> out;
-    Sql::forKeys(QStringLiteral("SELECT ID, coalesce(theLife, 0) FROM SShop WHERE theBatch = 1 AND ID IN (%1)"), {}, ids,
-                 [&out](const QSqlQuery &q) { out.insert(q.value(0).toLongLong(), q.value(1).toInt()); });
+    QHash<qint64, QList<Batch>> out;
+    Sql::forKeys(QStringLiteral("SELECT SID, thePH, theMade, theExpire, theCount FROM UBatch"
+                          " WHERE WName = ? AND SID IN (%1) AND theCount > 0"
+                          " ORDER BY SID, CASE WHEN theExpire = '' THEN 1 ELSE 0 END, theExpire, thePH"),
+           {ware}, ids, [&out](const QSqlQuery &q) {
+               out[q.value(0).toLongLong()].append(
+                   {q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toDouble()});
+           });
     return out;
 }
 
-bool expired(const QString &expiry)
+// The row of the batch numbered `number` among `rows` (numbers compare as the columns do,
+// without regard to case); nullptr when there is none.
+const Batch *findBatch(const QList<Batch> &rows, const QString &number)
 {
-    return !expiry.isEmpty() && expiry < myWorkDate;
+    for (const Batch &b : rows)
+        if (b.number.compare(number, Qt::CaseInsensitive) == 0)
+            return &b;
+    return nullptr;
 }
 
-QList<Batch> available(const QString &ware, qint64 goodsId, bool expiredFirst)
+// The batches `rows` (in their order), the expired ones after the others, or before them
+// when `expiredFirst`.
+QList<Batch> inTakingOrder(const QList<Batch> &rows, bool expiredFirst)
 {
     QList<Batch> fresh, old;
-    // Earliest expiry first, those without a date after every dated one.
-    QSqlQuery q = Sql::exec(QStringLiteral("SELECT thePH, theMade, theExpire, theCount FROM UBatch"
-                                           " WHERE WName = ? AND SID = ? AND theCount > 0"
-                                           " ORDER BY CASE WHEN theExpire = '' THEN 1 ELSE 0 END, theExpire, thePH"),
-                            {ware, goodsId});
-    while (q.next()) {
-        const Batch b{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toDouble()};
+    for (const Batch &b : rows)
         (expired(b.expiry) ? old : fresh).append(b);
-    }
     return expiredFirst ? old + fresh : fresh + old;
 }
 
-QList<Batch> propose(const QString &ware, qint64 goodsId, double quantity, const QHash<QString, double> &taken,
-                     bool expiredFirst)
+// propose() over batches already in taking order.
+QList<Batch> proposeFrom(const QList<Batch> &batches, double quantity, const QHash<QString, double> &taken)
 {
     QList<Batch> out;
     double left = Sql::money(quantity);
-    const QList<Batch> batches = available(ware, goodsId, expiredFirst);
     for (const Batch &b : batches) {
         if (left <= 0)
             break;
@@ -95,6 +104,33 @@ QList<Batch> propose(const QString &ware, qint64 goodsId, double quantity, const
             out.append({QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), left});
     }
     return out;
+}
+
+} // namespace
+
+QHash<qint64, int> keptByBatch(const QList<qint64> &ids)
+{
+    // One statement for a bill's goods.
+    QHash<qint64, int> out;
+    Sql::forKeys(QStringLiteral("SELECT ID, coalesce(theLife, 0) FROM SShop WHERE theBatch = 1 AND ID IN (%1)"), {}, ids,
+           [&out](const QSqlQuery &q) { out.insert(q.value(0).toLongLong(), q.value(1).toInt()); });
+    return out;
+}
+
+bool expired(const QString &expiry)
+{
+    return !expiry.isEmpty() && expiry < myWorkDate;
+}
+
+QList<Batch> available(const QString &ware, qint64 goodsId, bool expiredFirst)
+{
+    return inTakingOrder(heldBatches(ware, {goodsId}).value(goodsId), expiredFirst);
+}
+
+QList<Batch> propose(const QString &ware, qint64 goodsId, double quantity, const QHash<QString, double> &taken,
+                     bool expiredFirst)
+{
+    return proposeFrom(available(ware, goodsId, expiredFirst), quantity, taken);
 }
 
 EntryLines prepareIn(const EntryLines &lines)
@@ -123,6 +159,9 @@ EntryLines prepareIn(const EntryLines &lines)
 EntryLines prepareOut(const QString &ware, const EntryLines &lines, bool expiredFirst)
 {
     const QHash<qint64, int> kept = keptByBatch(goodsOf(lines));
+    // The batches of the bill's batch goods in the warehouse that hold stock, read at once;
+    // each line carries the stock of its batch to the check that follows in the same save.
+    const QHash<qint64, QList<Batch>> rows = heldBatches(ware, kept.keys());
     // What the lines before take of each batch, per goods, so that two lines of the same
     // goods are not both given the same stock.
     QHash<qint64, QHash<QString, double>> taken;
@@ -143,11 +182,20 @@ EntryLines prepareOut(const QString &ware, const EntryLines &lines, bool expired
         l.batch = nonNull(l.batch.trimmed());
         if (named) {
             // A batch named (a line already prepared names its batch, even the one
-            // without a number): its dates are the batch's.
-            QSqlQuery q = Sql::exec(QStringLiteral("SELECT theMade, theExpire FROM UBatch WHERE WName = ? AND SID = ? AND thePH = ?"),
-                                    {ware, l.goodsId, l.batch});
-            l.made = q.next() ? q.value(0).toString() : QStringLiteral("");
-            l.expiry = q.isValid() ? q.value(1).toString() : QStringLiteral("");
+            // without a number): its dates are the batch's, read here when it holds no stock.
+            const QList<Batch> mine = rows.value(l.goodsId);
+            if (const Batch *b = findBatch(mine, l.batch)) {
+                l.made = b->made;
+                l.expiry = b->expiry;
+                l.batchStock = b->quantity;
+            } else {
+                QSqlQuery q = Sql::exec(QStringLiteral("SELECT theMade, theExpire, theCount FROM UBatch WHERE WName = ? AND SID = ? AND thePH = ?"),
+                                        {ware, l.goodsId, l.batch});
+                const bool found = q.next();
+                l.made = found ? q.value(0).toString() : QStringLiteral("");
+                l.expiry = found ? q.value(1).toString() : QStringLiteral("");
+                l.batchStock = found ? q.value(2).toDouble() : 0.0;
+            }
             out.append(l);
             continue;
         }
@@ -155,7 +203,8 @@ EntryLines prepareOut(const QString &ware, const EntryLines &lines, bool expired
         const double factor = EntryTotals::factor(l);
         const double amount = EntryTotals::number(l.amount);
         QHash<QString, double> &mine = taken[l.goodsId];
-        const QList<Batch> parts = propose(ware, l.goodsId, base, mine, expiredFirst);
+        const QList<Batch> held = rows.value(l.goodsId);
+        const QList<Batch> parts = proposeFrom(inTakingOrder(held, expiredFirst), base, mine);
         double amountLeft = amount;
         for (int i = 0; i < parts.size(); ++i) {
             const Batch &p = parts.at(i);
@@ -163,6 +212,8 @@ EntryLines prepareOut(const QString &ware, const EntryLines &lines, bool expired
             part.batch = p.number;
             part.made = p.made;
             part.expiry = p.expiry;
+            const Batch *b = findBatch(held, p.number);
+            part.batchStock = b ? b->quantity : 0.0;
             mine[p.number] += p.quantity;
             if (parts.size() > 1) {
                 part.quantity = numText(Sql::money(p.quantity / factor));
@@ -196,10 +247,14 @@ EntryCheck checkOut(const QString &ware, const EntryLines &lines, bool expiredCo
             continue;
         const QPair<qint64, QString> key{l.goodsId, l.batch};
         auto it = left.find(key);
-        if (it == left.end())
-            it = left.insert(key, Sql::scalar(QStringLiteral("SELECT theCount FROM UBatch WHERE WName = ? AND SID = ? AND thePH = ?"),
-                                              {ware, l.goodsId, l.batch})
-                                      .toDouble());
+        if (it == left.end()) {
+            // The stock prepareOut read in this save, else the batch row's.
+            const double stock = l.batchStock ? *l.batchStock
+                                              : Sql::scalar(QStringLiteral("SELECT theCount FROM UBatch WHERE WName = ? AND SID = ? AND thePH = ?"),
+                                                            {ware, l.goodsId, l.batch})
+                                                    .toDouble();
+            it = left.insert(key, stock);
+        }
         *it = Sql::money(*it - EntryTotals::baseQuantity(l));
         if (*it < 0)
             return EntryCheck::fail(goodsText(l) + QStringLiteral(" 的批号 %1 库存不足，不能出库！").arg(batchText(l.batch)),

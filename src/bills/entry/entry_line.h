@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+
 struct EntryLine
 {
     int row = 0;
@@ -27,6 +29,9 @@ struct EntryLine
     QString made;
     QString expiry;
     bool batched = false;     // the goods are kept by batch (set by BatchLines)
+    // The stock of the line's batch in the warehouse as BatchLines::prepareOut read it, in
+    // the transaction of the save that checks it; empty: not read.
+    std::optional<double> batchStock;
 };
 
 using EntryLines = QList<EntryLine>;
